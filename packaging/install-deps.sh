@@ -1,0 +1,66 @@
+#!/bin/sh
+# Installs the Debian/Ubuntu packages that building, running or testing
+# Qorvane needs and that are not installed yet.
+#   install-deps.sh runtime   build and run the program
+#   install-deps.sh test      also everything the test suite uses
+set -eu
+
+RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev fontconfig fonts-dejavu-core fonts-liberation2"
+# clang and its runtime build the descriptor fuzzer; qemu, busybox and cpio
+# boot a real kernel for the end-to-end test of the Linux backend.
+TEST_PACKAGES="clang libclang-rt-14-dev qemu-system-x86 busybox-static cpio"
+OPTIONAL_PACKAGES="fonts-liberation2 libclang-rt-14-dev"
+
+case "${1:-runtime}" in
+    runtime) wanted="$RUNTIME_PACKAGES" ;;
+    test)    wanted="$RUNTIME_PACKAGES $TEST_PACKAGES" ;;
+    *) echo "usage: $0 runtime|test" >&2; exit 2 ;;
+esac
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "install-deps: this is not a Debian-based system; install the equivalents of:" >&2
+    echo "  $wanted" >&2
+    echo "install-deps: carrying on in case they are already there." >&2
+    exit 0
+fi
+
+missing=""
+for pkg in $wanted; do
+    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+    case "$status" in
+        *"install ok installed"*) ;;
+        *) missing="$missing $pkg" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    SUDO="sudo -n"
+elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+    SUDO="sudo"
+else
+    echo "install-deps: these packages are missing:$missing" >&2
+    echo "install-deps: installing them needs root. Run as root, or with sudo:" >&2
+    echo "  sudo apt-get install$missing" >&2
+    exit 1
+fi
+
+echo "install-deps: installing$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# Packages that only make things nicer (metric-compatible fonts, a runtime
+# that older releases ship inside another package) must not stop the build.
+required=""
+for pkg in $missing; do
+    case " $OPTIONAL_PACKAGES " in
+        *" $pkg "*) $SUDO apt-get install -y -qq --no-install-recommends "$pkg" >/dev/null 2>&1 \
+                        || echo "install-deps: optional package $pkg is not available; going on" ;;
+        *) required="$required $pkg" ;;
+    esac
+done
+if [ -n "$required" ]; then
+    # shellcheck disable=SC2086
+    $SUDO apt-get install -y -qq --no-install-recommends $required >/dev/null
+fi
