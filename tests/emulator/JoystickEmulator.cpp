@@ -1,0 +1,341 @@
+#include "JoystickEmulator.h"
+
+#include "Rc4.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// The wire format as the joystick sees it. Deliberately spelled out here
+// rather than taken from the program's headers (see the header comment).
+constexpr std::size_t kFrameSize = 128;
+constexpr std::size_t kReportId = 0;
+constexpr std::size_t kMarker = 1;
+constexpr std::size_t kGroup = 2;
+constexpr std::size_t kCodeLow = 3;
+constexpr std::size_t kCodeHigh = 4;
+constexpr std::size_t kHeaderSize = 5;
+constexpr std::size_t kSubcommand = 5; // flags byte in the reply
+constexpr std::size_t kTable = 6;
+constexpr std::size_t kTableEnd = kTable + JoystickEmulator::kTableSize;
+constexpr std::size_t kCipherBegin = 5;
+constexpr std::size_t kCipherEnd = 125; // bytes 5..124
+constexpr std::size_t kKeyBegin = 1;
+constexpr std::size_t kKeyLength = 4;
+static_assert(kTableEnd == 30);
+static_assert(kKeyBegin + kKeyLength == kHeaderSize);
+
+constexpr std::uint8_t kReportIdValue = 0x59;
+constexpr std::uint8_t kMarkerValue = 0xA5;
+constexpr std::uint8_t kGroupValue = 0x1A;
+constexpr std::uint8_t kReadSubcommand = 0x04;
+constexpr std::uint8_t kWriteSubcommand = 0x1B;
+
+// The device's one feature report: the report ID and 128 data bytes, as its
+// report descriptor declares.
+constexpr std::size_t kReportLength = 1 + kFrameSize;
+
+enum : std::uint16_t {
+    Prepare = 0x0010,
+    WriteParam = 0x0011,
+    ReadParam = 0x0012,
+    Defaults = 0x0013,
+    Boot1 = 0x001C,
+    Boot2 = 0x0058,
+};
+
+bool isShortCommand(std::uint16_t code)
+{
+    return code == Prepare || code == Defaults || code == Boot1 || code == Boot2;
+}
+
+std::string hex(unsigned value, int width)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", width, value);
+    return text;
+}
+
+// Position of the first non-zero byte from `begin` to the end of the frame
+// (or of the transfer, if that is shorter), or npos. Only the frame itself
+// must be clean: a longer report carries whatever the sender's buffer held
+// after it.
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+std::size_t firstNonZero(const std::uint8_t *frame, std::size_t size, std::size_t begin)
+{
+    const std::size_t end = std::min(size, kFrameSize);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (frame[i] != 0)
+            return i;
+    }
+    return npos;
+}
+
+std::size_t faultIndex(JoystickEmulator::Fault fault)
+{
+    return static_cast<std::size_t>(fault);
+}
+
+} // namespace
+
+JoystickEmulator::Identity JoystickEmulator::joystickIdentity()
+{
+    return {0x11C0, 0x5606, "Qorvane Test Joystick"};
+}
+
+JoystickEmulator::Identity JoystickEmulator::bootloaderIdentity()
+{
+    return {0x11C0, 0x5608, "Qorvane Test Joystick Bootloader"};
+}
+
+JoystickEmulator::ParamBlock JoystickEmulator::defaultBlock()
+{
+    ParamBlock block;
+    block.table = {
+        2, 2, 4, 0, 1, 1, 3, 3,         // low dead zone, tenths
+        5, 5, 8, 0, 2, 2, 6, 6,         // high dead zone, tenths
+        10, 10, 9, 10, 10, 10, 11, 11,  // resolution
+    };
+    block.flags = kFlagCalibrated;
+    return block;
+}
+
+JoystickEmulator::JoystickEmulator()
+    : JoystickEmulator(Options{})
+{
+}
+
+JoystickEmulator::JoystickEmulator(Options options)
+    : m_options(std::move(options))
+    , m_block(m_options.initial)
+{
+}
+
+void JoystickEmulator::injectFault(Fault fault, int times)
+{
+    m_faults.at(faultIndex(fault)).remaining = times;
+}
+
+void JoystickEmulator::clearFaults()
+{
+    m_faults.fill({});
+}
+
+bool JoystickEmulator::consumeFault(Fault fault)
+{
+    ArmedFault &armed = m_faults.at(faultIndex(fault));
+    if (armed.remaining == 0)
+        return false;
+    if (armed.remaining > 0)
+        --armed.remaining;
+    return true;
+}
+
+const JoystickEmulator::Identity &JoystickEmulator::identity() const
+{
+    return m_mode == Mode::Bootloader ? m_options.bootloader : m_options.joystick;
+}
+
+std::vector<std::uint16_t> JoystickEmulator::receivedCodes() const
+{
+    std::vector<std::uint16_t> codes;
+    for (const LoggedTransfer &transfer : m_transfers) {
+        if (transfer.direction == Direction::Set && transfer.status == Status::Ok)
+            codes.push_back(transfer.code);
+    }
+    return codes;
+}
+
+std::int64_t JoystickEmulator::now() const
+{
+    if (m_clock)
+        return m_clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void JoystickEmulator::violation(std::string what)
+{
+    m_violations.push_back(std::move(what));
+}
+
+JoystickEmulator::TransferResult JoystickEmulator::setFeature(const std::uint8_t *data, std::size_t size)
+{
+    LoggedTransfer logged{now(), Direction::Set, Status::Ok, 0, {}};
+    if (size > 0)
+        logged.bytes.assign(data, data + size);
+    if (size >= kHeaderSize)
+        logged.code = static_cast<std::uint16_t>(data[kCodeLow] | data[kCodeHigh] << 8);
+
+    const auto finish = [&](Status status) {
+        logged.status = status;
+        m_transfers.push_back(std::move(logged));
+        return TransferResult{status, status == Status::Ok ? size : 0};
+    };
+
+    if (m_mode == Mode::Gone)
+        return finish(Status::Gone);
+    if (m_mode == Mode::Bootloader)
+        return finish(Status::Refused);
+    if (size < kHeaderSize || data[kReportId] != kReportIdValue) {
+        violation("SET_FEATURE of " + std::to_string(size) + " bytes is not a frame of report 0x59");
+        return finish(Status::Refused);
+    }
+    if (consumeFault(Fault::RefuseSet))
+        return finish(Status::Refused);
+
+    std::vector<std::uint8_t> &frame = logged.bytes;
+    if (isShortCommand(logged.code)) {
+        const std::size_t cipherEnd = std::min(kCipherEnd, frame.size());
+        if (cipherEnd > kCipherBegin) {
+            RC4Crypt(frame.data() + kCipherBegin, static_cast<std::int32_t>(cipherEnd - kCipherBegin),
+                     frame.data() + kKeyBegin, static_cast<std::uint8_t>(kKeyLength));
+        }
+    }
+    handleFrame(frame.data(), frame.size(), logged.code);
+    TransferResult result = finish(Status::Ok);
+
+    if (m_vanishAfterFrame) {
+        m_vanishAfterFrame = false;
+        leave(Mode::Gone);
+    } else if (m_mode == Mode::Bootloader) {
+        leave(Mode::Bootloader);
+    }
+    return result;
+}
+
+void JoystickEmulator::handleFrame(const std::uint8_t *frame, std::size_t size, std::uint16_t code)
+{
+    if (frame[kMarker] != kMarkerValue || frame[kGroup] != kGroupValue) {
+        violation("frame " + hex(code, 4) + " has marker " + hex(frame[kMarker], 2) + " and group "
+                  + hex(frame[kGroup], 2) + ", expected 0xA5 and 0x1A");
+        return;
+    }
+    if (isShortCommand(code)) {
+        const std::size_t dirty = firstNonZero(frame, size, kCipherBegin);
+        if (dirty != npos) {
+            violation("short command " + hex(code, 4) + " deciphers to a non-zero byte at "
+                      + std::to_string(dirty));
+            return;
+        }
+        handleShortCommand(code);
+        return;
+    }
+
+    m_boot1Seen = false;
+    if (code == ReadParam)
+        handleReadRequest(frame, size);
+    else if (code == WriteParam)
+        handleWriteFrame(frame, size);
+    else
+        violation("unknown command code " + hex(code, 4));
+}
+
+void JoystickEmulator::handleShortCommand(std::uint16_t code)
+{
+    const bool boot1Before = m_boot1Seen;
+    m_boot1Seen = false;
+    switch (code) {
+    case Prepare:
+        break;
+    case Defaults:
+        m_block.table = m_options.defaults.table;
+        break;
+    case Boot1:
+        m_boot1Seen = true;
+        break;
+    case Boot2:
+        if (boot1Before)
+            m_mode = Mode::Bootloader; // announced once the transfer has completed
+        else
+            violation("CmdBoot2 without CmdBoot1 right before it");
+        break;
+    default:
+        break;
+    }
+}
+
+void JoystickEmulator::handleReadRequest(const std::uint8_t *frame, std::size_t size)
+{
+    if (size <= kSubcommand || frame[kSubcommand] != kReadSubcommand) {
+        violation("read request without 0x04 in byte 5");
+        return;
+    }
+    const std::size_t dirty = firstNonZero(frame, size, kSubcommand + 1);
+    if (dirty != npos) {
+        violation("read request has a non-zero byte at " + std::to_string(dirty));
+        return;
+    }
+    if (consumeFault(Fault::VanishBeforeReply)) {
+        m_vanishAfterFrame = true;
+        return;
+    }
+
+    m_pendingReply.assign(kReportLength, 0);
+    std::copy(frame, frame + kHeaderSize, m_pendingReply.begin());
+    m_pendingReply[kSubcommand] = m_block.flags;
+    std::copy(m_block.table.begin(), m_block.table.end(), m_pendingReply.begin() + kTable);
+}
+
+void JoystickEmulator::handleWriteFrame(const std::uint8_t *frame, std::size_t size)
+{
+    if (size < kTableEnd) {
+        violation("write frame of " + std::to_string(size) + " bytes cannot carry the table");
+        return;
+    }
+    if (frame[kSubcommand] != kWriteSubcommand) {
+        violation("write frame without 0x1B in byte 5");
+        return;
+    }
+    const std::size_t dirty = firstNonZero(frame, size, kTableEnd);
+    if (dirty != npos) {
+        violation("write frame has a non-zero byte at " + std::to_string(dirty));
+        return;
+    }
+    std::copy(frame + kTable, frame + kTableEnd, m_block.table.begin());
+}
+
+JoystickEmulator::TransferResult JoystickEmulator::getFeature(std::uint8_t *data, std::size_t size)
+{
+    LoggedTransfer logged{now(), Direction::Get, Status::Ok, 0, {}};
+    const auto finish = [&](Status status, std::size_t bytes) {
+        logged.status = status;
+        logged.bytes.assign(data, data + bytes);
+        m_transfers.push_back(std::move(logged));
+        return TransferResult{status, bytes};
+    };
+
+    if (m_mode == Mode::Gone)
+        return finish(Status::Gone, 0);
+    if (m_mode == Mode::Bootloader || consumeFault(Fault::RefuseGet))
+        return finish(Status::Refused, 0);
+    if (m_pendingReply.empty()) {
+        violation("GET_FEATURE without a read request before it");
+        return finish(Status::Refused, 0);
+    }
+
+    std::vector<std::uint8_t> reply;
+    reply.swap(m_pendingReply);
+    if (consumeFault(Fault::WrongHeader)) {
+        reply[kMarker] = static_cast<std::uint8_t>(~kMarkerValue);
+        reply[kCodeLow] = static_cast<std::uint8_t>(reply[kCodeLow] ^ 0x01);
+    }
+    std::size_t bytes = std::min(size, reply.size());
+    if (consumeFault(Fault::ShortReply))
+        bytes = std::min(bytes, m_options.shortReplyBytes);
+    std::copy_n(reply.begin(), bytes, data);
+    if (bytes > kCodeHigh)
+        logged.code = static_cast<std::uint16_t>(data[kCodeLow] | data[kCodeHigh] << 8);
+    return finish(Status::Ok, bytes);
+}
+
+void JoystickEmulator::leave(Mode mode)
+{
+    m_mode = mode;
+    m_pendingReply.clear();
+    m_boot1Seen = false;
+    if (m_onDeparture)
+        m_onDeparture(mode);
+}

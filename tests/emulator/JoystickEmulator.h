@@ -1,0 +1,155 @@
+#pragma once
+
+// A model of the joystick's side of the feature-report protocol, for tests
+// and for the uhid front-end that lets the program run without hardware.
+//
+// It is written from the wire format alone and shares no frame builder with
+// the program, so a builder that puts a byte in the wrong place is caught
+// here instead of being echoed back by the same mistake. Only the RC4
+// primitive is shared.
+//
+// The model knows nothing about a transport: it is handed each SET_FEATURE
+// and asked for each GET_FEATURE as raw bytes (byte 0 the report ID), and
+// says when it leaves the bus so that the transport can unplug it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class JoystickEmulator {
+public:
+    static constexpr std::size_t kTableSize = 24;
+    using ParamTable = std::array<std::uint8_t, kTableSize>; // row * 8 + slot
+    static constexpr std::uint8_t kFlagCalibrated = 0x01;
+
+    struct ParamBlock {
+        ParamTable table{};
+        std::uint8_t flags = 0;
+        bool operator==(const ParamBlock &) const = default;
+    };
+
+    // What the device presents on the bus.
+    struct Identity {
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+        std::string name;
+    };
+
+    // 0x5606 XOR 0xA534 is 0xF332, one of the two codes the program accepts.
+    static Identity joystickIdentity();
+    // After the bootloader pair the device re-enumerates as 0x5608, whose
+    // masked code (0xF33C) the program rejects, as it must.
+    static Identity bootloaderIdentity();
+    // Plausible factory values: small dead zones, resolution around 10,
+    // calibrated. Every slot differs from its neighbours in at least one row
+    // so that a transposed row or slot shows.
+    static ParamBlock defaultBlock();
+
+    enum class Mode {
+        Joystick,   // answers the protocol
+        Bootloader, // left after the bootloader pair; refuses every transfer
+        Gone,       // vanished from the bus
+    };
+
+    enum class Direction { Set, Get };
+
+    enum class Status {
+        Ok,
+        Refused, // the device stalled the request
+        Gone,    // the device is no longer there
+    };
+
+    struct TransferResult {
+        Status status = Status::Ok;
+        std::size_t bytes = 0; // bytes moved; less than asked for a short answer
+    };
+
+    // Ways to misbehave, each taking effect on the next transfer it concerns.
+    enum class Fault {
+        RefuseSet,       // the next SET_FEATURE is refused and not acted on
+        RefuseGet,       // the next GET_FEATURE is refused
+        ShortReply,      // the next GET_FEATURE moves only shortReplyBytes
+        WrongHeader,     // the next reply carries a different marker and code
+        VanishBeforeReply, // the next read request is taken, then the device leaves
+    };
+    static constexpr int kAlways = -1;
+
+    struct Options {
+        ParamBlock initial = defaultBlock();
+        ParamBlock defaults = defaultBlock();
+        Identity joystick = joystickIdentity();
+        Identity bootloader = bootloaderIdentity();
+        std::size_t shortReplyBytes = 16; // cuts the table short
+    };
+
+    // One transfer as the device saw it. A SET carries the frame as received,
+    // with the ciphered range of a short command already deciphered; a GET
+    // carries what the device returned.
+    struct LoggedTransfer {
+        std::int64_t timeMs = 0;
+        Direction direction = Direction::Set;
+        Status status = Status::Ok;
+        std::uint16_t code = 0; // command code from the frame header, 0 if too short
+        std::vector<std::uint8_t> bytes;
+    };
+
+    using Clock = std::function<std::int64_t()>;
+    // Called once the device has left the bus: after the bootloader pair
+    // (mode() is then Bootloader and identity() the bootloader's) or when it
+    // vanishes (mode() is Gone). Runs at the end of the transfer that caused it.
+    using DepartureHandler = std::function<void(Mode)>;
+
+    JoystickEmulator();
+    explicit JoystickEmulator(Options options);
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setDepartureHandler(DepartureHandler handler) { m_onDeparture = std::move(handler); }
+
+    // Arms a fault for the next `times` transfers it concerns (kAlways: until cleared).
+    void injectFault(Fault fault, int times = 1);
+    void clearFaults();
+
+    // The transport's entry points. `data[0]` is the report ID; `size` counts it.
+    TransferResult setFeature(const std::uint8_t *data, std::size_t size);
+    TransferResult getFeature(std::uint8_t *data, std::size_t size);
+
+    Mode mode() const { return m_mode; }
+    const Identity &identity() const;
+    const ParamBlock &block() const { return m_block; }
+    void setBlock(const ParamBlock &block) { m_block = block; }
+    const std::vector<LoggedTransfer> &transfers() const { return m_transfers; }
+    // Command codes of the frames received (SETs that were not refused), in order.
+    std::vector<std::uint16_t> receivedCodes() const;
+    // Frames that broke the wire format: a short command whose payload does
+    // not decipher to zeros, a wrong marker or group byte, an unknown code...
+    const std::vector<std::string> &violations() const { return m_violations; }
+
+private:
+    struct ArmedFault {
+        int remaining = 0;
+    };
+
+    void handleFrame(const std::uint8_t *frame, std::size_t size, std::uint16_t code);
+    void handleShortCommand(std::uint16_t code);
+    void handleReadRequest(const std::uint8_t *frame, std::size_t size);
+    void handleWriteFrame(const std::uint8_t *frame, std::size_t size);
+    bool consumeFault(Fault fault);
+    void leave(Mode mode);
+    void violation(std::string what);
+    std::int64_t now() const;
+
+    Options m_options;
+    ParamBlock m_block;
+    Mode m_mode = Mode::Joystick;
+    bool m_boot1Seen = false;
+    bool m_vanishAfterFrame = false;
+    std::vector<std::uint8_t> m_pendingReply; // answer to the last read request
+    std::array<ArmedFault, 5> m_faults{};
+    std::vector<LoggedTransfer> m_transfers;
+    std::vector<std::string> m_violations;
+    Clock m_clock;
+    DepartureHandler m_onDeparture;
+};

@@ -1,0 +1,286 @@
+// Puts the emulated joystick on this machine's HID bus through /dev/uhid, so
+// that Qorvane (or the kernel end-to-end test) can talk to it over hidraw as
+// if the hardware were plugged in.
+//
+//   qorvane-uhid-joystick [--state FILE] [--product 0xNNNN] [--name TEXT]
+//                         [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...
+//
+// It runs until SIGINT/SIGTERM (or until a "vanish" fault takes it off the
+// bus). After the bootloader command pair it re-appears as the bootloader,
+// which Qorvane must not take for the joystick.
+
+#include "EmulatorStateFile.h"
+#include "JoystickEmulator.h"
+#include "UhidDevice.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kReportId = 0x59;
+constexpr std::uint16_t kReportDataBytes = 128;
+constexpr std::size_t kReportLength = 1 + kReportDataBytes; // report ID counts
+
+// Vendor-defined page, one application collection holding the single
+// feature report 0x59 of 128 bytes.
+constexpr std::array<std::uint8_t, 24> kReportDescriptor = {
+    0x06, 0x00, 0xFF,       // Usage Page (Vendor Defined 0xFF00)
+    0x09, 0x01,             // Usage (0x01)
+    0xA1, 0x01,             // Collection (Application)
+    0x85, kReportId,        //   Report ID (0x59)
+    0x15, 0x00,             //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,       //   Logical Maximum (255)
+    0x75, 0x08,             //   Report Size (8)
+    0x96, kReportDataBytes & 0xFF, kReportDataBytes >> 8, // Report Count (128)
+    0x09, 0x01,             //   Usage (0x01)
+    0xB1, 0x02,             //   Feature (Data, Variable, Absolute)
+    0xC0,                   // End Collection
+};
+
+struct Options {
+    std::string uhidNode = "/dev/uhid";
+    std::string statePath;
+    JoystickEmulator::Options emulator;
+    std::vector<JoystickEmulator::Fault> faults;
+};
+
+void usage(const char *program)
+{
+    std::fprintf(stderr,
+                 "usage: %s [--state FILE] [--product 0xNNNN] [--name TEXT] [--uhid NODE]\n"
+                 "          [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...\n"
+                 "Puts an emulated Qorvane joystick on the HID bus until interrupted.\n",
+                 program);
+}
+
+std::optional<JoystickEmulator::Fault> faultNamed(const std::string &name)
+{
+    using Fault = JoystickEmulator::Fault;
+    if (name == "refuse-set")
+        return Fault::RefuseSet;
+    if (name == "refuse-get")
+        return Fault::RefuseGet;
+    if (name == "short-reply")
+        return Fault::ShortReply;
+    if (name == "wrong-header")
+        return Fault::WrongHeader;
+    if (name == "vanish")
+        return Fault::VanishBeforeReply;
+    return std::nullopt;
+}
+
+std::optional<Options> parseArguments(int argc, char **argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--state" && hasValue) {
+            options.statePath = argv[++i];
+        } else if (argument == "--uhid" && hasValue) {
+            options.uhidNode = argv[++i];
+        } else if (argument == "--name" && hasValue) {
+            options.emulator.joystick.name = argv[++i];
+        } else if (argument == "--product" && hasValue) {
+            char *end = nullptr;
+            const unsigned long product = std::strtoul(argv[++i], &end, 0);
+            if (*end != '\0' || product > 0xFFFF)
+                return std::nullopt;
+            options.emulator.joystick.productId = static_cast<std::uint16_t>(product);
+        } else if (argument == "--fault" && hasValue) {
+            const auto fault = faultNamed(argv[++i]);
+            if (!fault)
+                return std::nullopt;
+            options.faults.push_back(*fault);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+UhidDevice::Identity uhidIdentity(const JoystickEmulator::Identity &identity)
+{
+    return {identity.vendorId, identity.productId, identity.name};
+}
+
+class Frontend {
+public:
+    explicit Frontend(Options options)
+        : m_options(std::move(options))
+        , m_joystick(m_options.emulator)
+    {
+        for (JoystickEmulator::Fault fault : m_options.faults)
+            m_joystick.injectFault(fault, JoystickEmulator::kAlways);
+        m_joystick.setDepartureHandler([this](JoystickEmulator::Mode mode) { m_departure = mode; });
+    }
+
+    bool start(std::string *error)
+    {
+        if (!m_device.open(m_options.uhidNode, error) || !plug(error))
+            return false;
+        return saveState(error);
+    }
+
+    // One event from the kernel. False on an error that ends the program.
+    bool handleEvent(std::string *error)
+    {
+        uhid_event event{};
+        if (!m_device.readEvent(&event, error))
+            return false;
+        bool handled = true;
+        switch (event.type) {
+        case UHID_GET_REPORT:
+            handled = answerGet(event.u.get_report, error);
+            break;
+        case UHID_SET_REPORT:
+            handled = answerSet(event.u.set_report, error);
+            break;
+        default: // START, STOP, OPEN, CLOSE, OUTPUT: nothing to do
+            return true;
+        }
+        return handled && followDeparture(error) && saveState(error);
+    }
+
+    bool stillOnTheBus() const { return m_device.exists(); }
+    int eventFd() const { return m_device.fd(); }
+
+private:
+    bool plug(std::string *error)
+    {
+        const JoystickEmulator::Identity &identity = m_joystick.identity();
+        if (!m_device.create(uhidIdentity(identity), kReportDescriptor, error))
+            return false;
+        std::printf("qorvane-uhid-joystick: on the bus as %04x:%04x \"%s\"\n", identity.vendorId,
+                    identity.productId, identity.name.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+
+    static bool isOurReport(std::uint8_t rnum, std::uint8_t rtype)
+    {
+        return rtype == UHID_FEATURE_REPORT && rnum == kReportId;
+    }
+
+    static std::uint16_t errnoFor(JoystickEmulator::Status status)
+    {
+        switch (status) {
+        case JoystickEmulator::Status::Ok:
+            return 0;
+        case JoystickEmulator::Status::Refused:
+            return EIO;
+        case JoystickEmulator::Status::Gone:
+            return ENODEV;
+        }
+        return EIO;
+    }
+
+    bool answerGet(const uhid_get_report_req &request, std::string *error)
+    {
+        if (!isOurReport(request.rnum, request.rtype))
+            return m_device.replyGetReport(request.id, EIO, {}, error);
+        std::array<std::uint8_t, kReportLength> report{};
+        const JoystickEmulator::TransferResult result = m_joystick.getFeature(report.data(), report.size());
+        return m_device.replyGetReport(request.id, errnoFor(result.status),
+                                       std::span(report.data(), result.bytes), error);
+    }
+
+    bool answerSet(const uhid_set_report_req &request, std::string *error)
+    {
+        if (!isOurReport(request.rnum, request.rtype))
+            return m_device.replySetReport(request.id, EIO, error);
+        const std::size_t size = std::min<std::size_t>(request.size, sizeof request.data);
+        const JoystickEmulator::TransferResult result = m_joystick.setFeature(request.data, size);
+        return m_device.replySetReport(request.id, errnoFor(result.status), error);
+    }
+
+    // The request that made the device leave has been answered; now it
+    // leaves the bus, and the bootloader comes back under its own identity.
+    bool followDeparture(std::string *error)
+    {
+        if (!m_departure)
+            return true;
+        const JoystickEmulator::Mode mode = *m_departure;
+        m_departure.reset();
+        if (!m_device.destroy(error))
+            return false;
+        std::printf("qorvane-uhid-joystick: left the bus\n");
+        std::fflush(stdout);
+        return mode != JoystickEmulator::Mode::Bootloader || plug(error);
+    }
+
+    bool saveState(std::string *error) const
+    {
+        return m_options.statePath.empty() || writeEmulatorState(m_options.statePath, m_joystick, error);
+    }
+
+    Options m_options;
+    JoystickEmulator m_joystick;
+    UhidDevice m_device;
+    std::optional<JoystickEmulator::Mode> m_departure;
+};
+
+// A descriptor that becomes readable on SIGINT or SIGTERM, so that the loop
+// can leave through the normal path and take the device off the bus.
+int stopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &signals, nullptr) != 0)
+        return -1;
+    return signalfd(-1, &signals, SFD_CLOEXEC);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::optional<Options> options = parseArguments(argc, argv);
+    if (!options) {
+        usage(argv[0]);
+        return 2;
+    }
+    const int stopFd = stopSignals();
+    if (stopFd < 0) {
+        std::perror("qorvane-uhid-joystick: signalfd");
+        return 1;
+    }
+
+    Frontend frontend(*options);
+    std::string error;
+    if (!frontend.start(&error)) {
+        std::fprintf(stderr, "qorvane-uhid-joystick: %s\n", error.c_str());
+        return 1;
+    }
+    // A "vanish" fault takes the device off the bus for good; then we are done.
+    while (frontend.stillOnTheBus()) {
+        std::array<pollfd, 2> fds{{{frontend.eventFd(), POLLIN, 0}, {stopFd, POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            std::perror("qorvane-uhid-joystick: poll");
+            return 1;
+        }
+        if (fds[1].revents != 0)
+            break;
+        if (fds[0].revents != 0 && !frontend.handleEvent(&error)) {
+            std::fprintf(stderr, "qorvane-uhid-joystick: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    ::close(stopFd);
+    return 0;
+}
