@@ -1,0 +1,152 @@
+#include "MainForm.h"
+
+#include "DeviceFilter.h"
+#include "HidDeviceController.h"
+#include "ui_MainForm.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+// The window's outer height is 200 pixels on the system the layout was drawn
+// for, whose title bar and frame take 29 of them. Window managers here draw
+// frames of their own size (or none), so we fix the client height instead:
+// it ends a little below the grid and the buttons and hides the log area.
+constexpr int kOuterHeight = 200;
+constexpr int kLayoutFrameHeight = 29;
+constexpr int kClientHeight = kOuterHeight - kLayoutFrameHeight;
+constexpr int kTimer1IntervalMs = 25;
+constexpr int kTimer3IntervalMs = 100;
+
+constexpr int kLightGreen = 0;
+constexpr int kLightGrey = 1;
+
+QIcon programIcon()
+{
+    QIcon icon;
+    const QDir images(QStringLiteral(":/icon"));
+    for (const QString &file : images.entryList({QStringLiteral("*.png")}))
+        icon.addFile(images.filePath(file));
+    return icon;
+}
+} // namespace
+
+TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TMainForm>())
+    , m_pause(std::move(pause))
+{
+    MainForm = this;
+
+    // The layout, with its components and their layout values.
+    ui->setupUi(this);
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(13);
+    setFont(windowFont);
+    // uic drops a text of spaces only; the calibration label starts with two.
+    ui->sLabel4->setText(QStringLiteral("  "));
+    for (QLabel *label : {ui->sLabel1, ui->sLabel2, ui->sLabel3, ui->sLabel4})
+        label->adjustSize();
+
+    sAlphaImageList1 = ImageList::statusLights();
+    ui->img_Target->setImageList(&sAlphaImageList1);
+    ui->sImage2->setImageList(&sAlphaImageList1);
+
+    m_controller = std::make_unique<HidDeviceController>(std::move(backend));
+    HidCtl = m_controller.get();
+    HidCtl->setEnumerateHandler([this](HidDevice *device, int index) { return HidCtlEnumerate(device, index); });
+    connect(HidCtl, &HidDeviceController::deviceChange, this, &TMainForm::HidCtlDeviceChange);
+    connect(HidCtl, &HidDeviceController::deviceUnplug, this, &TMainForm::HidCtlDeviceUnplug);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimer1IntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    Timer1->start();
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(kTimer3IntervalMs);
+    connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
+
+    connect(ui->sButton1, &QPushButton::clicked, this, &TMainForm::sButton1Click);
+    connect(ui->sButton2, &QPushButton::clicked, this, &TMainForm::sButton2Click);
+    connect(ui->btnStart, &QPushButton::clicked, this, &TMainForm::btnStartClick);
+    connect(ui->sBitBtn3, &QPushButton::clicked, this, &TMainForm::sBitBtn3Click);
+
+    setMatchConstants(Joystick);
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowIcon(programIcon());
+    buildGrid();
+    applyWindowFrame();
+    ui->cbLog->setChecked(false);
+}
+
+TMainForm::~TMainForm()
+{
+    // The controller reports every device we still hold while we are whole.
+    m_controller.reset();
+    HidCtl = nullptr;
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::applyWindowFrame()
+{
+    // A fixed single border: no resizing, no maximising.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(width(), kClientHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect centred(QPoint(), size());
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
+}
+
+void TMainForm::Timer1Timer()
+{
+    ui->img_Target->setImageIndex(Joystick.Device ? kLightGreen : kLightGrey);
+}
+
+void TMainForm::sBitBtn3Click()
+{
+    ui->sMemo1->clear();
+}
+
+void TMainForm::FormClose()
+{
+    SYS.Closing = true;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::showStatus(const QString &text, const QString &detail)
+{
+    ui->sLabelFX3->setText(text);
+    ui->sLabelFX3->setToolTip(detail);
+}
+
+void TMainForm::showProductName()
+{
+    showStatus(QString::fromUtf8(Joystick.ProductName));
+}
+
+void TMainForm::reportTransfer(const HidResult &result, Transfer transfer)
+{
+    if (result)
+        showProductName();
+    else
+        showStatus(failureText(transfer, result), failureDetail(result));
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "DeviceRecords.h"
+#include "FrameFormat.h"
+#include "HidResult.h"
+#include "Pause.h"
+#include "StatusImage.h"
+#include "StatusMessages.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class DecimalSpinEdit;
+class HidBackend;
+class HidDevice;
+class HidDeviceController;
+class QTimer;
+namespace Ui {
+class TMainForm;
+}
+
+// The program's one window. It owns all of the program's state: the
+// connection record, the frame buffer, the grid editors and the HID
+// controller that hands it the joystick.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kParamEditCount = 24;
+    static constexpr char kCaption[] = "Qorvane  V.1.00";
+
+    explicit TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause = realPause,
+                       QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Connection (discovery and unplugging)
+    void HidCtlDeviceChange();
+    bool HidCtlEnumerate(HidDevice *HidDev, int Idx);
+    void HidCtlDeviceUnplug(HidDevice *HidDev);
+
+    // Frames
+    void ShortCMD(std::uint16_t code, std::uint8_t group);
+    bool Read_Param_DZ();
+    void Write_Param_DZ();
+
+    // Operations
+    bool preCMD();
+    void Timer3Timer();
+    void btnStartClick();
+    void sButton1Click();
+    void sButton2Click();
+
+    // Window
+    void Timer1Timer();
+    void sBitBtn3Click();
+    void FormClose();
+
+    // The axis grid
+    void CreateDSpinEditBox(DecimalSpinEdit *edit, QWidget *parent, std::uint8_t width, std::int16_t left,
+                            std::int16_t top, const QString &caption, float minimum, float maximum);
+
+    // State. Public so that tests can look at it as the handlers do.
+    FrameBuffer CmdBuf{};
+    t_Device Joystick;
+    t_SYS SYS;
+    std::array<DecimalSpinEdit *, kParamEditCount> ParamEdits{};
+    ImageList sAlphaImageList1;
+    HidDeviceController *HidCtl = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer3 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildGrid();
+    void applyWindowFrame();
+    void armTimer3();
+    // The status line normally names the joystick; after a failed transfer
+    // it says what went wrong until the next transfer succeeds.
+    void showProductName();
+    void reportTransfer(const HidResult &result, Transfer transfer);
+    void showStatus(const QString &text, const QString &detail = QString());
+
+    std::unique_ptr<Ui::TMainForm> ui;
+    std::unique_ptr<HidDeviceController> m_controller;
+    PauseFunction m_pause;
+};
+
+// The one main window, set as soon as its construction begins.
+extern TMainForm *MainForm;

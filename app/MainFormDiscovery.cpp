@@ -1,0 +1,55 @@
+// Finding the joystick among the HID devices and noticing when it goes.
+#include "MainForm.h"
+
+#include "DeviceFilter.h"
+#include "HidDeviceController.h"
+
+#include <QTimer>
+
+void TMainForm::HidCtlDeviceChange()
+{
+    HidCtl->Enumerate();
+}
+
+bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
+{
+    // Every device is examined once: the first enumeration that offers it
+    // checks it out, and only the joystick is ever handed back.
+    HidDevice *device = HidDev;
+    if (!HidCtl->CheckOutByIndex(device, Idx))
+        return true;
+    if (!matchesJoystick(Joystick, device->setupClassGuid(), device->vendorId(), device->productId()))
+        return true;
+
+    Joystick.Device = device;
+    Joystick.FeatureLen = static_cast<std::uint8_t>(device->GetCaps().FeatureReportByteLength & 0xFF);
+    Joystick.ProductName = device->GetProductName().toUtf8();
+    showProductName();
+    armTimer3();
+
+    // Without a permission rule the joystick is found but cannot be opened;
+    // say so now rather than failing silently at the first transfer.
+    if (const HidResult access = device->checkAccess(); access.status == HidStatus::PermissionDenied)
+        showStatus(noAccessText(), noAccessDetail(access.detail));
+    return true;
+}
+
+void TMainForm::HidCtlDeviceUnplug(HidDevice *HidDev)
+{
+    if (HidDev != Joystick.Device)
+        return;
+    Joystick.Device = nullptr;
+    // While the window closes the controller is being torn down; it frees
+    // the device itself.
+    if (!SYS.Closing) {
+        HidDevice *device = HidDev;
+        HidCtl->CheckIn(device);
+    }
+}
+
+void TMainForm::armTimer3()
+{
+    // Arming an armed timer keeps its first deadline.
+    if (!Timer3->isActive())
+        Timer3->start();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+// The application object. An exception that escapes an event handler is
+// shown in a message box captioned with the application's title, and the
+// event loop goes on.
+class QorvaneApplication : public QApplication {
+    Q_OBJECT
+public:
+    static constexpr char kTitle[] = "Qorvane";
+
+    QorvaneApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows `message` in an error box captioned "Qorvane".
+    static void showException(const QString &message);
+};

@@ -1,0 +1,53 @@
+#include "StatusMessages.h"
+
+#include <QCoreApplication>
+
+QString noAccessText()
+{
+    return QCoreApplication::translate("Status", "No access to the joystick: install the udev rule");
+}
+
+QString noAccessDetail(const QString &cause)
+{
+    return QCoreApplication::translate(
+               "Status",
+               "%1\nInstall 70-qorvane.rules (see the README), run\n"
+               "  sudo udevadm control --reload && sudo udevadm trigger\n"
+               "and plug the joystick in again.")
+        .arg(cause);
+}
+
+QString failureText(Transfer transfer, const HidResult &result)
+{
+    switch (result.status) {
+    case HidStatus::Ok:
+        return {};
+    case HidStatus::PermissionDenied:
+        return noAccessText();
+    case HidStatus::DeviceGone:
+        return QCoreApplication::translate("Status", "The joystick went away during the transfer");
+    case HidStatus::TransferFailed:
+        break;
+    }
+    switch (transfer) {
+    case Transfer::Read:
+        return QCoreApplication::translate("Status", "Could not read the joystick's settings");
+    case Transfer::Write:
+        return QCoreApplication::translate("Status", "Could not write the settings to the joystick");
+    case Transfer::Command:
+        break;
+    }
+    return QCoreApplication::translate("Status", "The joystick did not take the command");
+}
+
+QString failureDetail(const HidResult &result)
+{
+    if (result.status == HidStatus::PermissionDenied)
+        return noAccessDetail(result.detail);
+    return result.detail;
+}
+
+QString reportTooShortText(int featureLength)
+{
+    return QCoreApplication::translate("Status", "Joystick reports are too short (%1 bytes)").arg(featureLength);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "HidResult.h"
+
+#include <QString>
+
+// What the status line says when talking to the joystick fails. The line
+// is short, so the text names the problem and the fix; the tooltip carries
+// the technical cause.
+enum class Transfer { Read, Write, Command };
+
+QString failureText(Transfer transfer, const HidResult &result);
+QString failureDetail(const HidResult &result);
+
+// The joystick's feature report cannot carry the whole parameter block.
+QString reportTooShortText(int featureLength);
+// A matching joystick is present but the user may not open it.
+QString noAccessText();
+QString noAccessDetail(const QString &cause);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DeviceRecords.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The joystick family: vendor 0x11C0, and a product ID that, XOR 0xA534,
+// gives one of two stored codes (product IDs 0x5606 and 0x5607).
+inline constexpr std::uint16_t kJoystickVendorId = 0x11C0;
+inline constexpr std::uint16_t kProductCodeMask = 0xA534;
+inline constexpr std::uint16_t kProductCode1 = 0xF332;
+inline constexpr std::uint16_t kProductCode2 = 0xF333;
+inline constexpr char kHidClassGuidUpper[] = "{745A17A0-74D3-11D0-B6FE-00A0C90F57DA}";
+
+void setMatchConstants(t_Device &record);
+
+// Only the ASCII letters change; Windows reports the GUID in either case.
+QString upperCaseAscii(const QString &text);
+
+bool isHidSetupClass(const QString &setupClassGuid);
+bool matchesJoystick(const t_Device &record, const QString &setupClassGuid, std::uint16_t vendorId,
+                     std::uint16_t productId);

@@ -1,0 +1,193 @@
+#include "MemoryHidBackend.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+QString keyFor(int id) { return QStringLiteral("memory:%1").arg(id); }
+
+HidResult statusResult(HidStatus status, const char *what)
+{
+    switch (status) {
+    case HidStatus::Ok: return HidResult::ok();
+    case HidStatus::PermissionDenied: return HidResult::failure(status, QStringLiteral("%1: Permission denied").arg(QLatin1String(what)));
+    case HidStatus::DeviceGone: return HidResult::failure(status, QStringLiteral("%1: No such device").arg(QLatin1String(what)));
+    case HidStatus::TransferFailed: return HidResult::failure(status, QStringLiteral("%1: short transfer").arg(QLatin1String(what)));
+    }
+    return HidResult::ok();
+}
+} // namespace
+
+class MemoryHidBackend::Connection : public HidConnection {
+public:
+    Connection(MemoryHidBackend &backend, int device) : m_backend(backend), m_device(device) {}
+    HidResult setFeature(const std::uint8_t *data, std::size_t size) override
+    {
+        // The backend only reads through this pointer for a set.
+        return m_backend.transfer(m_device, Direction::Set, const_cast<std::uint8_t *>(data), size);
+    }
+    HidResult getFeature(std::uint8_t *data, std::size_t size) override
+    {
+        return m_backend.transfer(m_device, Direction::Get, data, size);
+    }
+
+private:
+    MemoryHidBackend &m_backend;
+    int m_device;
+};
+
+MemoryHidBackend::MemoryHidBackend(QObject *parent)
+    : HidBackend(parent)
+{
+    m_started.start();
+    m_clock = [this] { return m_started.elapsed(); };
+}
+
+int MemoryHidBackend::plug(const DeviceSpec &spec)
+{
+    const int id = m_nextId++;
+    m_devices[id].spec = spec;
+    announceChange();
+    return id;
+}
+
+void MemoryHidBackend::unplug(int device)
+{
+    auto it = m_devices.find(device);
+    if (it == m_devices.end() || !it->second.plugged)
+        return;
+    it->second.plugged = false;
+    announceChange();
+}
+
+bool MemoryHidBackend::isPlugged(int device) const
+{
+    auto it = m_devices.find(device);
+    return it != m_devices.end() && it->second.plugged;
+}
+
+void MemoryHidBackend::setHandlers(int device, SetHandler onSet, GetHandler onGet)
+{
+    m_devices[device].onSet = std::move(onSet);
+    m_devices[device].onGet = std::move(onGet);
+}
+
+void MemoryHidBackend::queueReply(int device, std::vector<std::uint8_t> reply)
+{
+    m_devices[device].replies.push_back(std::move(reply));
+}
+
+void MemoryHidBackend::failNextTransfers(int device, HidStatus status, int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_devices[device].failures.push_back(status);
+}
+
+void MemoryHidBackend::setOpenStatus(int device, HidStatus status)
+{
+    m_devices[device].openStatus = status;
+}
+
+int MemoryHidBackend::openCount(int device) const
+{
+    auto it = m_devices.find(device);
+    return it == m_devices.end() ? 0 : it->second.opens;
+}
+
+void MemoryHidBackend::announceChange()
+{
+    if (m_changePending)
+        return;
+    m_changePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_changePending = false;
+        emit devicesChanged();
+    });
+}
+
+std::vector<HidDeviceInfo> MemoryHidBackend::devices() const
+{
+    std::vector<HidDeviceInfo> list;
+    for (const auto &[id, device] : m_devices) {
+        if (!device.plugged)
+            continue;
+        HidDeviceInfo info;
+        info.instanceKey = keyFor(id);
+        info.path = QStringLiteral("/dev/memhid%1").arg(id);
+        info.setupClassGuid = device.spec.setupClassGuid;
+        info.vendorId = device.spec.vendorId;
+        info.productId = device.spec.productId;
+        info.productName = device.spec.productName;
+        info.featureReportByteLength = device.spec.featureReportByteLength;
+        list.push_back(info);
+    }
+    return list;
+}
+
+const MemoryHidBackend::Device *MemoryHidBackend::find(const HidDeviceInfo &info, int *id) const
+{
+    for (const auto &[candidate, device] : m_devices) {
+        if (keyFor(candidate) == info.instanceKey) {
+            *id = candidate;
+            return &device;
+        }
+    }
+    return nullptr;
+}
+
+HidResult MemoryHidBackend::checkAccess(const HidDeviceInfo &info) const
+{
+    int id = 0;
+    const Device *device = find(info, &id);
+    if (!device || !device->plugged)
+        return statusResult(HidStatus::DeviceGone, qPrintable(info.path));
+    return statusResult(device->openStatus, qPrintable(info.path));
+}
+
+std::unique_ptr<HidConnection> MemoryHidBackend::open(const HidDeviceInfo &info, HidResult *error)
+{
+    HidResult access = checkAccess(info);
+    if (!access) {
+        *error = access;
+        return nullptr;
+    }
+    int id = 0;
+    find(info, &id);
+    ++m_devices[id].opens;
+    return std::make_unique<Connection>(*this, id);
+}
+
+HidResult MemoryHidBackend::transfer(int id, Direction direction, std::uint8_t *data, std::size_t size)
+{
+    Transfer record;
+    record.timeMs = m_clock();
+    record.device = id;
+    record.direction = direction;
+
+    HidResult result;
+    Device &device = m_devices[id];
+    if (!device.plugged) {
+        result = statusResult(HidStatus::DeviceGone, "transfer");
+    } else if (!device.failures.empty()) {
+        result = statusResult(device.failures.front(), "transfer");
+        device.failures.pop_front();
+    } else if (direction == Direction::Set) {
+        result = device.onSet ? device.onSet(data, size) : HidResult::ok();
+    } else if (device.onGet) {
+        result = device.onGet(data, size);
+    } else {
+        std::fill(data, data + size, std::uint8_t{0});
+        if (!device.replies.empty()) {
+            const std::vector<std::uint8_t> &reply = device.replies.front();
+            std::copy_n(reply.begin(), std::min(size, reply.size()), data);
+            device.replies.pop_front();
+        }
+    }
+
+    record.status = result.status;
+    if (direction == Direction::Set || result.isOk())
+        record.data.assign(data, data + size);
+    m_transfers.push_back(std::move(record));
+    return result;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "HidBackend.h"
+
+#include <QElapsedTimer>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+// A HID backend that lives in memory, for tests: devices are plugged and
+// unplugged by the test, every transfer is recorded with the time it
+// happened, and replies and failures can be scripted.
+//
+// Like a real system, plug events reach the controller through the event
+// loop, never from inside the call that caused them.
+class MemoryHidBackend : public HidBackend {
+    Q_OBJECT
+public:
+    struct DeviceSpec {
+        std::uint16_t vendorId = 0x11C0;
+        std::uint16_t productId = 0x5606;
+        QString productName = QStringLiteral("Test Joystick");
+        std::uint32_t featureReportByteLength = 129;
+        QString setupClassGuid = QString::fromLatin1(kHidSetupClassGuid);
+    };
+
+    enum class Direction { Set, Get };
+    struct Transfer {
+        std::int64_t timeMs = 0;
+        int device = 0;
+        Direction direction = Direction::Set;
+        std::vector<std::uint8_t> data; // what was sent, or what was returned
+        HidStatus status = HidStatus::Ok;
+    };
+
+    // Answers for one device; unset handlers accept a set and answer a get
+    // from the scripted replies (or with zeros).
+    using SetHandler = std::function<HidResult(const std::uint8_t *data, std::size_t size)>;
+    using GetHandler = std::function<HidResult(std::uint8_t *data, std::size_t size)>;
+
+    explicit MemoryHidBackend(QObject *parent = nullptr);
+
+    int plug(const DeviceSpec &spec);
+    void unplug(int device);
+    bool isPlugged(int device) const;
+
+    void setHandlers(int device, SetHandler onSet, GetHandler onGet);
+    void queueReply(int device, std::vector<std::uint8_t> reply);
+    // The next transfer(s) of the device fail with `status`. A failing get
+    // with TransferFailed models a short transfer.
+    void failNextTransfers(int device, HidStatus status, int count = 1);
+    // Opening (and checkAccess) fails with `status` until cleared with Ok.
+    void setOpenStatus(int device, HidStatus status);
+
+    void setClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
+    const std::vector<Transfer> &transfers() const { return m_transfers; }
+    void clearTransfers() { m_transfers.clear(); }
+    int openCount(int device) const;
+
+    std::vector<HidDeviceInfo> devices() const override;
+    std::unique_ptr<HidConnection> open(const HidDeviceInfo &device, HidResult *error) override;
+    HidResult checkAccess(const HidDeviceInfo &device) const override;
+
+private:
+    class Connection;
+    struct Device {
+        DeviceSpec spec;
+        bool plugged = true;
+        SetHandler onSet;
+        GetHandler onGet;
+        std::deque<std::vector<std::uint8_t>> replies;
+        std::deque<HidStatus> failures;
+        HidStatus openStatus = HidStatus::Ok;
+        int opens = 0;
+    };
+
+    HidResult transfer(int device, Direction direction, std::uint8_t *data, std::size_t size);
+    const Device *find(const HidDeviceInfo &info, int *id) const;
+    void announceChange();
+
+    std::map<int, Device> m_devices;
+    int m_nextId = 1;
+    bool m_changePending = false;
+    std::vector<Transfer> m_transfers;
+    QElapsedTimer m_started;
+    std::function<std::int64_t()> m_clock;
+};

@@ -1,0 +1,10 @@
+#include "Pause.h"
+
+#include <chrono>
+#include <thread>
+
+void realPause(int milliseconds)
+{
+    if (milliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

@@ -1,0 +1,172 @@
+#include "FormFixture.h"
+#include "HidDeviceController.h"
+
+#include <QTimer>
+
+// Which devices become the joystick, and what plugging and unplugging do.
+class TestDiscovery : public QObject {
+    Q_OBJECT
+
+    static MemoryHidBackend::DeviceSpec joystick(const char *name, std::uint16_t productId = 0x5606)
+    {
+        MemoryHidBackend::DeviceSpec spec;
+        spec.productName = QString::fromUtf8(name);
+        spec.productId = productId;
+        return spec;
+    }
+
+private slots:
+    void filter_data()
+    {
+        QTest::addColumn<QString>("guid");
+        QTest::addColumn<int>("vendor");
+        QTest::addColumn<int>("product");
+        QTest::addColumn<bool>("accepted");
+        const QString hid = QStringLiteral("{745a17a0-74d3-11d0-b6fe-00a0c90f57da}");
+        QTest::newRow("0x5606") << hid << 0x11C0 << 0x5606 << true;
+        QTest::newRow("0x5607") << hid << 0x11C0 << 0x5607 << true;
+        QTest::newRow("upper-case class") << hid.toUpper() << 0x11C0 << 0x5606 << true;
+        QTest::newRow("other product") << hid << 0x11C0 << 0x5605 << false;
+        QTest::newRow("bootloader-like product") << hid << 0x11C0 << 0x5608 << false;
+        QTest::newRow("other vendor") << hid << 0x11C1 << 0x5606 << false;
+        QTest::newRow("other class") << QStringLiteral("{4d36e96f-e325-11ce-bfc1-08002be10318}") << 0x11C0 << 0x5606 << false;
+        QTest::newRow("class without braces") << hid.mid(1, 36) << 0x11C0 << 0x5606 << false;
+        QTest::newRow("no class") << QString() << 0x11C0 << 0x5606 << false;
+    }
+
+    void filter()
+    {
+        QFETCH(QString, guid);
+        QFETCH(int, vendor);
+        QFETCH(int, product);
+        QFETCH(bool, accepted);
+
+        FormFixture f;
+        MemoryHidBackend::DeviceSpec spec = joystick("Stick Ünïcode");
+        spec.setupClassGuid = guid;
+        spec.vendorId = static_cast<std::uint16_t>(vendor);
+        spec.productId = static_cast<std::uint16_t>(product);
+        f.plugJoystick(spec);
+
+        QCOMPARE(f.form.Joystick.Device != nullptr, accepted);
+        QCOMPARE(f.form.Timer3->isActive(), accepted);
+        QCOMPARE(f.status(), accepted ? QStringLiteral("Stick Ünïcode") : QStringLiteral("Joystick not connected"));
+        QCOMPARE(f.connectionLight(), accepted ? 0 : 1);
+    }
+
+    void connectionRecordsLengthAndNameAndKeepsThemAfterUnplug()
+    {
+        FormFixture f;
+        MemoryHidBackend::DeviceSpec spec = joystick("Stick");
+        spec.featureReportByteLength = 0x181; // the record holds 8 bits
+        const int id = f.plugJoystick(spec);
+        QCOMPARE(f.form.Joystick.FeatureLen, 0x81);
+        QCOMPARE(f.form.Joystick.ProductName, QByteArray("Stick"));
+
+        f.backend->unplug(id);
+        FormFixture::settle();
+        QCOMPARE(f.form.Joystick.Device, nullptr);
+        QCOMPARE(f.form.Joystick.FeatureLen, 0x81);
+        QCOMPARE(f.status(), QStringLiteral("Stick"));
+        QCOMPARE(f.connectionLight(), 1);
+    }
+
+    void joystickPresentAtStartIsReadAfterAHundredMilliseconds()
+    {
+        auto *backend = new MemoryHidBackend;
+        backend->plug(joystick("Stick"));
+        TMainForm form(std::unique_ptr<HidBackend>(backend), [](int) {});
+        QVERIFY(!form.Joystick.Device); // nothing before the event loop runs
+        QTRY_VERIFY(form.Joystick.Device);
+        QVERIFY(backend->transfers().empty());
+        QTRY_COMPARE(backend->transfers().size(), 3u); // prepare, request, reply
+        QVERIFY(!form.Timer3->isActive());
+    }
+
+    void otherDeviceWhileConnectedChangesNothing()
+    {
+        FormFixture f;
+        f.plugJoystick(joystick("Stick"));
+        HidDevice *connected = f.form.Joystick.Device;
+        f.form.Timer3->stop(); // as if the read-on-connect had run
+
+        MemoryHidBackend::DeviceSpec keyboard = joystick("Keyboard");
+        keyboard.vendorId = 0x046D;
+        f.plugJoystick(keyboard);
+        QCOMPARE(f.form.Joystick.Device, connected);
+        QCOMPARE(f.status(), QStringLiteral("Stick"));
+        QVERIFY(!f.form.Timer3->isActive());
+    }
+
+    void secondJoystickTakesOverAndOnlyItsUnplugDisconnects()
+    {
+        FormFixture f;
+        const int first = f.plugJoystick(joystick("First"));
+        f.form.Timer3->stop();
+        const int second = f.plugJoystick(joystick("Second", 0x5607));
+        QCOMPARE(f.status(), QStringLiteral("Second"));
+        QVERIFY(f.form.Timer3->isActive());
+        HidDevice *secondDevice = f.form.Joystick.Device;
+
+        f.backend->unplug(first);
+        FormFixture::settle();
+        QCOMPARE(f.form.Joystick.Device, secondDevice);
+
+        f.backend->unplug(second);
+        FormFixture::settle();
+        QCOMPARE(f.form.Joystick.Device, nullptr);
+        QCOMPARE(f.connectionLight(), 1);
+    }
+
+    void twoAtOneEnumerationLaterInListWins()
+    {
+        FormFixture f;
+        f.backend->plug(joystick("First"));
+        f.backend->plug(joystick("Second"));
+        FormFixture::settle();
+        QCOMPARE(f.status(), QStringLiteral("Second"));
+        QTRY_VERIFY(!f.form.Timer3->isActive());
+        QCOMPARE(f.sent().size(), 2u); // one read-on-connect: prepare and request
+    }
+
+    void replugIsFoundAgainAndReadAgain()
+    {
+        FormFixture f;
+        const int id = f.plugJoystick(joystick("Stick"));
+        QTRY_VERIFY(!f.form.Timer3->isActive());
+        f.backend->unplug(id);
+        FormFixture::settle();
+        f.plugJoystick(joystick("Stick"));
+        QVERIFY(f.form.Joystick.Device);
+        QTRY_COMPARE(f.sent().size(), 4u);
+    }
+
+    void closingForgetsEveryHeldDevice()
+    {
+        auto *f = new FormFixture;
+        f->plugJoystick(joystick("Stick"));
+        MemoryHidBackend::DeviceSpec other = joystick("Other");
+        other.vendorId = 1;
+        f->plugJoystick(other);
+        f->form.FormClose();
+
+        int reported = 0;
+        connect(f->form.HidCtl, &HidDeviceController::deviceUnplug, this, [&] { ++reported; });
+        delete f; // the controller reports both devices while the window is still whole
+        QCOMPARE(reported, 2);
+    }
+
+    void joystickWithoutPermissionSaysHowToFixIt()
+    {
+        FormFixture f;
+        const int id = f.backend->plug(joystick("Stick"));
+        f.backend->setOpenStatus(id, HidStatus::PermissionDenied);
+        FormFixture::settle();
+        QVERIFY(f.form.Joystick.Device);
+        QVERIFY2(f.status().contains(QStringLiteral("udev rule")), qPrintable(f.status()));
+        QVERIFY(f.find<QLabel>("sLabelFX3")->toolTip().contains(QStringLiteral("udevadm")));
+    }
+};
+
+QTEST_MAIN(TestDiscovery)
+#include "tst_discovery.moc"
