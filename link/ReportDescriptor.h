@@ -1,0 +1,47 @@
+#pragma once
+
+// Report lengths of a HID report descriptor, as Windows puts them in
+// HIDP_CAPS: for each direction, the longest report in bytes plus one byte
+// for the report ID, which counts even when the device numbers no reports.
+// Pure C++ so that it can be fuzzed on its own; reads nothing outside the
+// buffer it is given, whatever the bytes say.
+
+#include <cstddef>
+#include <cstdint>
+
+// Why a descriptor was refused. The kernel refuses the same faults, so a
+// device that reached hidraw should never show one; a refused descriptor
+// yields no lengths, as when Windows cannot obtain a device's capabilities.
+enum class ReportDescriptorFault : std::uint8_t {
+    None,
+    TruncatedItem,        // an item's data runs past the end of the descriptor
+    ReportIdOutOfRange,   // Report ID 0, or above 255
+    PushOverflow,         // Push nested deeper than kReportDescriptorPushDepth
+    PopUnderflow,         // Pop without a Push
+    UnbalancedCollection, // End Collection without Collection, or one left open
+};
+
+// Push items nest deeper than any real device needs long before this.
+inline constexpr std::size_t kReportDescriptorPushDepth = 16;
+
+struct ReportLengths {
+    // Byte lengths, report ID included; 0 when there is no such report, and
+    // UINT32_MAX when the descriptor declares more than that.
+    std::uint32_t inputReportByteLength = 0;
+    std::uint32_t outputReportByteLength = 0;
+    std::uint32_t featureReportByteLength = 0;
+    bool usesReportIds = false;
+
+    // With a fault every length above is 0.
+    ReportDescriptorFault fault = ReportDescriptorFault::None;
+    std::size_t faultOffset = 0; // where the offending item starts
+};
+
+// `data` may be null when `size` is 0.
+ReportLengths parseReportLengths(const std::uint8_t *data, std::size_t size);
+
+// The feature report length alone; 0 without feature reports or with a fault.
+std::uint32_t featureReportByteLength(const std::uint8_t *data, std::size_t size);
+
+// A short English phrase for logs, e.g. "truncated item".
+const char *describeReportDescriptorFault(ReportDescriptorFault fault);
