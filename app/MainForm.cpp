@@ -14,6 +14,13 @@
 
 TMainForm *MainForm = nullptr;
 
+// The window lives in a static library, whose resources the linker keeps
+// only when something refers to them.
+static void initResources()
+{
+    Q_INIT_RESOURCE(qorvane);
+}
+
 namespace {
 // The window's outer height is 200 pixels on the system the layout was drawn
 // for, whose title bar and frame take 29 of them. Window managers here draw
@@ -44,6 +51,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, Q
     , m_pause(std::move(pause))
 {
     MainForm = this;
+    initResources();
 
     // The layout, with its components and their layout values.
     ui->setupUi(this);

@@ -84,6 +84,11 @@ void MemoryHidBackend::failNextTransfers(int device, HidStatus status, int count
         m_devices[device].failures.push_back(status);
 }
 
+void MemoryHidBackend::failNextGet(int device, HidStatus status)
+{
+    m_devices[device].getFailures.push_back(status);
+}
+
 void MemoryHidBackend::setOpenStatus(int device, HidStatus status)
 {
     m_devices[device].openStatus = status;
@@ -172,6 +177,9 @@ HidResult MemoryHidBackend::transfer(int id, Direction direction, std::uint8_t *
     } else if (!device.failures.empty()) {
         result = statusResult(device.failures.front(), "transfer");
         device.failures.pop_front();
+    } else if (direction == Direction::Get && !device.getFailures.empty()) {
+        result = statusResult(device.getFailures.front(), "transfer");
+        device.getFailures.pop_front();
     } else if (direction == Direction::Set) {
         result = device.onSet ? device.onSet(data, size) : HidResult::ok();
     } else if (device.onGet) {

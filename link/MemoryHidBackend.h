@@ -52,6 +52,8 @@ public:
     // The next transfer(s) of the device fail with `status`. A failing get
     // with TransferFailed models a short transfer.
     void failNextTransfers(int device, HidStatus status, int count = 1);
+    // The next fetch fails with `status`; sets go through.
+    void failNextGet(int device, HidStatus status);
     // Opening (and checkAccess) fails with `status` until cleared with Ok.
     void setOpenStatus(int device, HidStatus status);
 
@@ -73,6 +75,7 @@ private:
         GetHandler onGet;
         std::deque<std::vector<std::uint8_t>> replies;
         std::deque<HidStatus> failures;
+        std::deque<HidStatus> getFailures;
         HidStatus openStatus = HidStatus::Ok;
         int opens = 0;
     };

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <vector>
@@ -17,9 +18,14 @@
 struct FormFixture {
     std::int64_t nowMs = 0;
     std::vector<int> pauses;
+    // Pauses and transfers in the order they happened: "pause 5", "set 0010", "get".
+    QStringList timeline;
+    // What the joystick answers to a fetch (zeros past its end).
+    std::vector<std::uint8_t> reply;
     MemoryHidBackend *backend = new MemoryHidBackend;
     TMainForm form{std::unique_ptr<HidBackend>(backend), [this](int ms) {
                        pauses.push_back(ms);
+                       timeline << QStringLiteral("pause %1").arg(ms);
                        nowMs += ms;
                    }};
 
@@ -29,14 +35,41 @@ struct FormFixture {
         settle(); // the controller's first change event
     }
 
-    // Lets queued plug events and the first light tick through, without
-    // letting Timer3 fire.
-    static void settle() { QTest::qWait(30); }
+    // Delivers queued plug events without waiting, so that Timer3 never
+    // fires behind a test's back however slow the machine is.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    // What the next tick of the light timer does.
+    void tick() { form.Timer1Timer(); }
 
     int plugJoystick(const MemoryHidBackend::DeviceSpec &spec = {})
     {
         const int id = backend->plug(spec);
+        backend->setHandlers(
+            id,
+            [this](const std::uint8_t *data, std::size_t size) {
+                const unsigned code = size > 4 ? data[3] | data[4] << 8 : 0;
+                timeline << QStringLiteral("set %1").arg(code, 4, 16, QLatin1Char('0'));
+                return HidResult::ok();
+            },
+            [this](std::uint8_t *data, std::size_t size) {
+                timeline << QStringLiteral("get");
+                for (std::size_t i = 0; i < size; ++i)
+                    data[i] = i < reply.size() ? reply[i] : 0;
+                return HidResult::ok();
+            });
         settle();
+        return id;
+    }
+
+    // A joystick that is connected and whose read-on-connect is not pending.
+    int connectJoystick(const MemoryHidBackend::DeviceSpec &spec = {})
+    {
+        const int id = plugJoystick(spec);
+        form.Timer3->stop();
         return id;
     }
 

@@ -51,6 +51,7 @@ private slots:
         QCOMPARE(f.form.Joystick.Device != nullptr, accepted);
         QCOMPARE(f.form.Timer3->isActive(), accepted);
         QCOMPARE(f.status(), accepted ? QStringLiteral("Stick Ünïcode") : QStringLiteral("Joystick not connected"));
+        f.tick();
         QCOMPARE(f.connectionLight(), accepted ? 0 : 1);
     }
 
@@ -68,6 +69,7 @@ private slots:
         QCOMPARE(f.form.Joystick.Device, nullptr);
         QCOMPARE(f.form.Joystick.FeatureLen, 0x81);
         QCOMPARE(f.status(), QStringLiteral("Stick"));
+        f.tick();
         QCOMPARE(f.connectionLight(), 1);
     }
 
@@ -77,7 +79,9 @@ private slots:
         backend->plug(joystick("Stick"));
         TMainForm form(std::unique_ptr<HidBackend>(backend), [](int) {});
         QVERIFY(!form.Joystick.Device); // nothing before the event loop runs
-        QTRY_VERIFY(form.Joystick.Device);
+        FormFixture::settle();
+        QVERIFY(form.Joystick.Device);
+        QVERIFY(form.Timer3->isActive());
         QVERIFY(backend->transfers().empty());
         QTRY_COMPARE(backend->transfers().size(), 3u); // prepare, request, reply
         QVERIFY(!form.Timer3->isActive());
@@ -115,6 +119,7 @@ private slots:
         f.backend->unplug(second);
         FormFixture::settle();
         QCOMPARE(f.form.Joystick.Device, nullptr);
+        f.tick();
         QCOMPARE(f.connectionLight(), 1);
     }
 

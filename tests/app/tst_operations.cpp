@@ -1,0 +1,125 @@
+#include "FormFixture.h"
+#include "ShortCommand.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+// What each trigger sends and the pauses between the frames.
+class TestOperations : public QObject {
+    Q_OBJECT
+
+    static void trigger(FormFixture &f, const QString &operation)
+    {
+        if (operation == QLatin1String("read-on-connect"))
+            f.form.Timer3Timer();
+        else
+            f.find<QPushButton>(qPrintable(operation))->click();
+    }
+
+private slots:
+    void sequences_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QStringList>("timeline");
+        const auto l = [](std::initializer_list<const char *> items) {
+            QStringList list;
+            for (const char *item : items)
+                list << QString::fromLatin1(item);
+            return list;
+        };
+        QTest::newRow("read-on-connect") << QStringLiteral("read-on-connect") << true
+                                         << l({"pause 5", "set 0010", "set 0012", "pause 10", "get"});
+        QTest::newRow("read-on-connect, no joystick") << QStringLiteral("read-on-connect") << false << l({"pause 5"});
+        QTest::newRow("Bootloader") << QStringLiteral("btnStart") << true
+                                    << l({"pause 5", "set 0010", "pause 10", "set 001c", "pause 10", "set 0058", "pause 2000"});
+        QTest::newRow("Bootloader, no joystick") << QStringLiteral("btnStart") << false << l({"pause 5"});
+        QTest::newRow("Write") << QStringLiteral("sButton1") << true << l({"set 0011"});
+        QTest::newRow("Write, no joystick") << QStringLiteral("sButton1") << false << l({});
+        QTest::newRow("Default") << QStringLiteral("sButton2") << true << l({"set 0013"});
+        QTest::newRow("Default, no joystick") << QStringLiteral("sButton2") << false << l({});
+    }
+
+    void sequences()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, connected);
+        QFETCH(QStringList, timeline);
+
+        FormFixture f;
+        if (connected)
+            f.connectJoystick();
+        for (const char *button : {"btnStart", "sButton1", "sButton2"})
+            QVERIFY(f.find<QPushButton>(button)->isEnabled());
+
+        trigger(f, operation);
+        QCOMPARE(f.timeline, timeline);
+        QVERIFY(!f.form.Timer3->isActive());
+
+        // Every short command goes out exactly as built, ciphered, in full report length.
+        for (const MemoryHidBackend::Transfer &t : f.sent()) {
+            const std::uint16_t code = static_cast<std::uint16_t>(t.data[3] | t.data[4] << 8);
+            if (code == CmdWriteParam || code == CmdReadParam)
+                continue;
+            FrameBuffer expected{};
+            buildShortCommand(expected, code, kGroup);
+            QCOMPARE(t.data.size(), 129u);
+            QVERIFY(std::equal(t.data.begin(), t.data.end(), expected.begin()));
+        }
+    }
+
+    void sentFramesCarryTheTimeOfTheirPauses()
+    {
+        FormFixture f;
+        f.connectJoystick();
+        const std::int64_t start = f.nowMs;
+        f.find<QPushButton>("btnStart")->click();
+        const auto sent = f.sent();
+        QCOMPARE(sent.size(), 3u);
+        QCOMPARE(sent[0].timeMs - start, 5);
+        QCOMPARE(sent[1].timeMs - start, 15);
+        QCOMPARE(sent[2].timeMs - start, 25);
+        QCOMPARE(f.nowMs - start, 2025);
+    }
+
+    void unplugWithinTheFirstHundredMillisecondsSendsNothing()
+    {
+        FormFixture f;
+        const int id = f.backend->plug({});
+        FormFixture::settle();
+        QVERIFY(f.form.Joystick.Device);
+        f.backend->unplug(id);
+        FormFixture::settle();
+        QVERIFY(!f.form.Joystick.Device);
+        QVERIFY(f.form.Timer3->isActive()); // unplugging does not disarm it
+        QTRY_VERIFY(!f.form.Timer3->isActive());
+        QCOMPARE(f.timeline, QStringList{QStringLiteral("pause 5")});
+        QVERIFY(f.backend->transfers().empty());
+        QCOMPARE(f.calibrationText(), QStringLiteral("  "));
+        QCOMPARE(f.edit(0, 2), 8.0);
+    }
+
+    // The one test that waits for real: the read-on-connect keeps its pauses.
+    void realTimeReadOnConnect()
+    {
+        auto *backend = new MemoryHidBackend;
+        QElapsedTimer clock;
+        clock.start();
+        backend->setClock([&clock] { return clock.elapsed(); });
+        TMainForm form{std::unique_ptr<HidBackend>(backend)};
+        const std::int64_t plugged = clock.elapsed();
+        backend->plug({});
+        QTRY_COMPARE(backend->transfers().size(), 3u);
+
+        const auto &t = backend->transfers();
+        QCOMPARE(t[0].data[3], 0x10);
+        QCOMPARE(t[1].data[3], 0x12);
+        QCOMPARE(t[2].direction, MemoryHidBackend::Direction::Get);
+        QVERIFY(t[0].timeMs - plugged >= 105);
+        QVERIFY(t[2].timeMs - t[1].timeMs >= 10);
+    }
+};
+
+QTEST_MAIN(TestOperations)
+#include "tst_operations.moc"
