@@ -1,0 +1,41 @@
+#pragma once
+
+#include "JoystickEmulator.h"
+#include "MemoryHidBackend.h"
+
+#include <cstdint>
+
+// Puts an emulated joystick on the in-memory HID bus: the backend's
+// transfers go to the emulator, and when the emulator leaves the bus (it
+// vanished, or it restarted into its bootloader) the backend is told, the
+// way the kernel would report a disconnect. A device that restarts into its
+// bootloader comes back under the bootloader's identity.
+//
+// The emulator and the backend should run on the same clock, so that the
+// times in their two transfer logs can be compared.
+class EmulatedJoystick {
+public:
+    // The emulator's one feature report: the report ID and a 128-byte frame.
+    static constexpr std::uint32_t kFeatureReportByteLength = 129;
+
+    EmulatedJoystick(MemoryHidBackend &backend, JoystickEmulator &emulator);
+    ~EmulatedJoystick();
+    EmulatedJoystick(const EmulatedJoystick &) = delete;
+    EmulatedJoystick &operator=(const EmulatedJoystick &) = delete;
+
+    // Connects the emulator under its current identity; returns the backend's
+    // device number.
+    int plug();
+    // Pulls the cable. The emulator keeps its state.
+    void unplug();
+
+    // The backend's number of the device while it is on the bus, else 0.
+    int device() const { return m_device; }
+
+private:
+    void onDeparture(JoystickEmulator::Mode mode);
+
+    MemoryHidBackend &m_backend;
+    JoystickEmulator &m_emulator;
+    int m_device = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+
+// A client of an X server that does for a test what a window manager's close
+// button does: it finds a top-level window by its title and asks the
+// window's owner to close it.
+class X11Display {
+public:
+    // Connects to `display` (e.g. ":94"); see isConnected().
+    explicit X11Display(const QString &display);
+    ~X11Display();
+    X11Display(const X11Display &) = delete;
+    X11Display &operator=(const X11Display &) = delete;
+
+    bool isConnected() const;
+
+    // A top-level window whose title starts with `title`, or 0.
+    std::uint32_t findWindow(const QString &title) const;
+
+    // Sends WM_DELETE_WINDOW, the request a close button makes.
+    bool requestClose(std::uint32_t window) const;
+
+private:
+    std::uint32_t atom(const char *name) const;
+    QString windowTitle(std::uint32_t window) const;
+
+    xcb_connection_t *m_connection = nullptr;
+    std::uint32_t m_root = 0;
+};

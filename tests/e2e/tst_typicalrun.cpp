@@ -1,0 +1,171 @@
+#include "HidDeviceController.h"
+#include "WindowOnEmulator.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+// Command codes as the joystick knows them.
+enum : std::uint16_t {
+    Prepare = 0x0010,
+    WriteParam = 0x0011,
+    ReadParam = 0x0012,
+    Defaults = 0x0013,
+    Boot1 = 0x001C,
+    Boot2 = 0x0058,
+};
+
+// Unlike the factory values in every slot, so that a read that shows the
+// defaults (or a Default that the grid follows) cannot pass for this one.
+// Slot 3 has no visible editors but is carried all the same.
+JoystickEmulator::ParamBlock userBlock()
+{
+    JoystickEmulator::ParamBlock block;
+    block.table = {
+        23, 0, 17, 9, 250, 5, 12, 40,    // low dead zone, tenths
+        30, 31, 32, 17, 33, 34, 35, 36,  // high dead zone, tenths
+        8, 12, 11, 10, 9, 12, 8, 10,     // resolution
+    };
+    block.flags = JoystickEmulator::kFlagCalibrated;
+    return block;
+}
+
+const char *const kJoystickName = "Qorvane Test Joystick";
+} // namespace
+
+// One whole session as a user lives it: start without the joystick, plug it
+// in, edit, write, restore the defaults, restart it into its bootloader,
+// power-cycle it, pull it out and close the window.
+class TestTypicalRun : public QObject {
+    Q_OBJECT
+private slots:
+    void typicalRun()
+    {
+        JoystickEmulator::Options options;
+        options.initial = userBlock();
+        WindowOnEmulator f(options);
+        using W = WindowOnEmulator;
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+
+        // Started without a joystick.
+        QTRY_COMPARE(f.connectionLight(), W::kLightGrey);
+        QCOMPARE(f.status(), QStringLiteral("Joystick not connected"));
+        QCOMPARE(f.calibrationLight(), W::kLightRed);
+        QCOMPARE(f.calibrationText(), QStringLiteral("  "));
+        const QStringList untouchedGrid = f.gridTexts();
+
+        // Plugged in: named at once, read 100 ms later.
+        QSignalSpy reads(f.form.Timer3, &QTimer::timeout);
+        f.joystick.plug();
+        QTRY_COMPARE(f.status(), QString::fromLatin1(kJoystickName));
+        QTRY_COMPARE(f.connectionLight(), W::kLightGreen);
+        QTRY_COMPARE(f.gridTexts(), W::textsOf(userBlock().table));
+        QCOMPARE(f.editor(0, 0)->text(), QStringLiteral("2.3"));
+        QCOMPARE(f.editor(4, 0)->text(), QStringLiteral("25.0"));
+        QCOMPARE(f.editor(1, 2)->text(), QStringLiteral("12"));
+        QCOMPARE(f.calibrationLight(), W::kLightGreen);
+        QCOMPARE(f.calibrationText(), QStringLiteral("Calibrated"));
+        QCOMPARE(f.codesSince(0), (std::vector<std::uint16_t>{Prepare, ReadParam}));
+        QCOMPARE(f.pauses, (std::vector<int>{5, 10}));
+        QCOMPARE(reads.count(), 1);
+        QVERIFY(!f.form.Timer3->isActive()); // once per connection
+        QVERIFY(f.emulator.violations().empty());
+
+        // Edited like a user: a typed dead zone and a stepped resolution.
+        DecimalSpinEdit *xLow = f.editor(0, 0);
+        QTest::keyClick(xLow, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(xLow, QStringLiteral("7.5"));
+        QTest::keyClick(xLow, Qt::Key_Enter);
+        QCOMPARE(xLow->text(), QStringLiteral("7.5"));
+        QTest::keyClick(f.editor(2, 2), Qt::Key_Down);
+        QCOMPARE(f.editor(2, 2)->text(), QStringLiteral("10"));
+
+        JoystickEmulator::ParamTable edited = userBlock().table;
+        edited[0] = 75;
+        edited[2 * 8 + 2] = 10;
+        std::size_t logged = f.emulator.transfers().size();
+        f.pauses.clear();
+        QTest::mouseClick(f.button("sButton1"), Qt::LeftButton);
+        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{WriteParam}));
+        QCOMPARE(f.emulator.block().table, edited);
+        QVERIFY(f.pauses.empty());
+        QCOMPARE(f.status(), QString::fromLatin1(kJoystickName));
+        const QStringList editedGrid = f.gridTexts();
+        QCOMPARE(editedGrid, W::textsOf(edited));
+
+        // Default: the joystick restores its factory table; the grid is not re-read.
+        logged = f.emulator.transfers().size();
+        QTest::mouseClick(f.button("sButton2"), Qt::LeftButton);
+        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{Defaults}));
+        QCOMPARE(f.emulator.block().table, JoystickEmulator::defaultBlock().table);
+        QCOMPARE(f.gridTexts(), editedGrid);
+        QVERIFY(f.pauses.empty());
+
+        // Bootloader: three commands with the gaps the joystick needs, then it
+        // leaves and comes back as a device that is not the joystick.
+        QSignalSpy changes(f.form.HidCtl, &HidDeviceController::deviceChange);
+        logged = f.emulator.transfers().size();
+        const std::int64_t clickedAt = f.nowMs;
+        QTest::mouseClick(f.button("btnStart"), Qt::LeftButton);
+        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{Prepare, Boot1, Boot2}));
+        QCOMPARE(f.pauses, (std::vector<int>{5, 10, 10, 2000}));
+        const auto &log = f.emulator.transfers();
+        QCOMPARE(log.size(), logged + 3);
+        QCOMPARE(log[logged].timeMs - clickedAt, 5);
+        QCOMPARE(log[logged + 1].timeMs - clickedAt, 15);
+        QCOMPARE(log[logged + 2].timeMs - clickedAt, 25);
+        QCOMPARE(f.emulator.mode(), JoystickEmulator::Mode::Bootloader);
+
+        QTRY_COMPARE(changes.count(), 1);
+        const std::vector<HidDeviceInfo> present = f.backend->devices();
+        QCOMPARE(present.size(), std::size_t{1});
+        QCOMPARE(present.front().productId, JoystickEmulator::bootloaderIdentity().productId);
+        QVERIFY(!f.form.Joystick.Device);
+        QVERIFY(!f.form.Timer3->isActive());
+        QTRY_COMPARE(f.connectionLight(), W::kLightGrey);
+        QCOMPARE(f.status(), QString::fromLatin1(kJoystickName));
+        QCOMPARE(f.gridTexts(), editedGrid);
+        QCOMPARE(f.calibrationText(), QStringLiteral("Calibrated"));
+        QCOMPARE(f.emulator.transfers().size(), logged + 3); // nothing sent to the bootloader
+
+        // The user pulls it out and plugs it in again: the firmware starts
+        // afresh and is read again.
+        f.joystick.unplug();
+        JoystickEmulator::Options restarted;
+        restarted.initial = f.emulator.block();
+        restarted.initial.flags = 0;
+        JoystickEmulator firmware(restarted);
+        firmware.setClock([&f] { return f.nowMs; });
+        EmulatedJoystick again(*f.backend, firmware);
+        again.plug();
+        QTRY_COMPARE(f.connectionLight(), W::kLightGreen);
+        QTRY_COMPARE(f.gridTexts(), W::textsOf(JoystickEmulator::defaultBlock().table));
+        QCOMPARE(f.calibrationLight(), W::kLightRed);
+        QCOMPARE(f.calibrationText(), QStringLiteral("Not Calibrated"));
+        QCOMPARE(reads.count(), 2);
+
+        // Unplugged: only the connection light changes.
+        const QStringList lastGrid = f.gridTexts();
+        again.unplug();
+        QTRY_COMPARE(f.connectionLight(), W::kLightGrey);
+        QVERIFY(!f.form.Joystick.Device);
+        QCOMPARE(f.status(), QString::fromLatin1(kJoystickName));
+        QCOMPARE(f.calibrationLight(), W::kLightRed);
+        QCOMPARE(f.calibrationText(), QStringLiteral("Not Calibrated"));
+        QCOMPARE(f.gridTexts(), lastGrid);
+        QVERIFY(lastGrid != untouchedGrid);
+        QVERIFY(f.emulator.violations().empty());
+        QVERIFY(firmware.violations().empty());
+
+        f.form.close();
+        QVERIFY(f.form.SYS.Closing);
+        QVERIFY(!f.form.isVisible());
+    }
+};
+
+QTEST_MAIN(TestTypicalRun)
+#include "tst_typicalrun.moc"
