@@ -18,10 +18,11 @@ HidDeviceController::HidDeviceController(std::unique_ptr<HidBackend> backend, QO
 
 HidDeviceController::~HidDeviceController()
 {
-    // Devices still claimed are reported as gone, so that their holder lets go.
+    // Devices still claimed are reported as gone, so that their holder lets
+    // go; one that was unplugged earlier has had its report already.
     for (std::size_t i = 0; i < m_devices.size(); ++i) {
         HidDevice *device = m_devices[i].get();
-        if (!device->m_checkedOut)
+        if (!device->m_checkedOut || !device->m_pluggedIn)
             continue;
         device->m_pluggedIn = false;
         device->close();

@@ -175,11 +175,16 @@ private slots:
         f->backend->plug(named("a"));
         f->backend->plug(named("b"));
         f->backend->plug(named("c"));
+        const int gone = f->backend->plug(named("gone"));
         QTest::qWait(1);
         HidDevice *a = nullptr;
         HidDevice *c = nullptr;
+        HidDevice *held = nullptr;
         f->controller.CheckOutByIndex(a, 0);
         f->controller.CheckOutByIndex(c, 2);
+        f->controller.CheckOutByIndex(held, 3);
+        f->backend->unplug(gone); // reported now, and not again at the end
+        QTest::qWait(1);
 
         connect(&f->controller, &HidDeviceController::deviceUnplug, this,
                 [&](HidDevice *device) { reported << device->GetProductName(); });
