@@ -40,6 +40,6 @@ elif [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
 fi
 if [ "$failed" -ne 0 ]; then
     echo "KERNEL-E2E-SETUP: kernel log of the HID devices:"
-    dmesg | grep -iE 'hid|uhid' | tail -n 20
+    dmesg | grep -E 'hid-generic|hidraw|uhid' | grep -v QORVANE_ | tail -n 20
 fi
 echo "KERNEL-E2E: $passed passed, $failed failed"

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=""
 guest=""
 frontend=""
-boot_timeout=300
+boot_timeout=150
 
 fail() {
     echo "kernel_e2e: FAIL: $*" >&2

@@ -1,26 +1,33 @@
 // Runs inside the qemu guest of run-kernel-e2e.sh, never on the host: the
-// Linux backend against a real kernel's hidraw and uevents, with the
-// emulated joystick on the uhid bus. The steps build on each other and run
-// in declaration order.
+// whole program, with its Linux backend, against a real kernel's hidraw
+// nodes and uevents, and the emulated joystick on the uhid bus. The window
+// is driven like a user would; what reached the joystick is read from the
+// front-end's state file. The steps build on each other and run in
+// declaration order, as one session of the program.
 
+#include "DecimalSpinEdit.h"
+#include "HidDeviceController.h"
 #include "JoystickEmulator.h"
 #include "LinuxHidBackend.h"
+#include "MainForm.h"
+#include "StatusImage.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace {
 
 constexpr std::uint16_t kVendorId = 0x11C0;
-constexpr int kPlugTimeoutMs = 20000; // qemu without KVM is slow
+constexpr int kPlugTimeoutMs = 15000; // generous: qemu without KVM is slow
 
 // What qorvane-uhid-joystick writes after every frame.
 struct FrontendState {
@@ -61,21 +68,7 @@ std::optional<FrontendState> readState(const QString &path)
     return state;
 }
 
-using Report = std::array<std::uint8_t, 129>;
-
-// Frames spelled out by hand, as the joystick expects them.
-Report frame(std::uint8_t code, std::uint8_t argument)
-{
-    Report report{};
-    report[0] = 0x59;
-    report[1] = 0xA5;
-    report[2] = 0x1A;
-    report[3] = code;
-    report[5] = argument;
-    return report;
-}
-
-std::optional<HidDeviceInfo> findJoystick(const HidBackend &backend, std::uint16_t productId)
+std::optional<HidDeviceInfo> findDevice(const HidBackend &backend, std::uint16_t productId)
 {
     for (const HidDeviceInfo &info : backend.devices()) {
         if (info.vendorId == kVendorId && info.productId == productId)
@@ -90,21 +83,50 @@ class TestKernelGuest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void findsTheJoystickPluggedAfterStart();
-    void exchangesFeatureReports();
-    void seesTheJoystickUnplugged();
+    void init();
+    void cleanup();
+    void startsWithoutAJoystick();
+    void connectsWhenTheJoystickIsPlugged();
+    void readsTheBlockOnConnect();
+    void writesAnEditedValue();
+    void restoresDefaultsWithoutRereading();
+    void goesGreyWhenUnplugged();
+    void readsAgainWhenPluggedBackIn();
+    void ignoresTheBootloaderItLeavesFor();
     void cleanupTestCase();
 
 private:
     QString statePath() const { return m_dir.filePath(QStringLiteral("joystick.state")); }
-    std::optional<FrontendState> state() const { return readState(statePath()); }
+    // What the front-end last wrote; empty (violations -1) before it has written.
+    FrontendState frontendState() const { return readState(statePath()).value_or(FrontendState{}); }
+    bool startFrontend();
+    bool stopFrontend();
+    template<typename T>
+    T *widget(const char *name) const { return m_form->findChild<T *>(QLatin1String(name)); }
+    int connectionLight() const { return widget<StatusImage>("img_Target")->imageIndex(); }
+    double editor(int slot, int row) const { return m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3 + row))->value(); }
+    void click(const char *button) { QTest::mouseClick(widget<QAbstractButton>(button), Qt::LeftButton); }
 
     QTemporaryDir m_dir;
+    bool m_stepFailed = false;
     QProcess m_frontend;
-    std::unique_ptr<LinuxHidBackend> m_backend;
-    std::optional<HidDeviceInfo> m_joystick;
-    std::unique_ptr<HidConnection> m_connection;
+    std::unique_ptr<TMainForm> m_form;
+    const JoystickEmulator::ParamBlock m_defaults = JoystickEmulator::defaultBlock();
 };
+
+bool TestKernelGuest::startFrontend()
+{
+    QFile::remove(statePath());
+    m_frontend.start();
+    return m_frontend.waitForStarted();
+}
+
+bool TestKernelGuest::stopFrontend()
+{
+    // SIGTERM: the front-end takes its device off the bus, as an unplug would.
+    m_frontend.terminate();
+    return m_frontend.waitForFinished(kPlugTimeoutMs);
+}
 
 void TestKernelGuest::initTestCase()
 {
@@ -115,75 +137,128 @@ void TestKernelGuest::initTestCase()
     m_frontend.setProgram(frontend);
     m_frontend.setArguments({QStringLiteral("--state"), statePath()});
     m_frontend.setProcessChannelMode(QProcess::ForwardedChannels);
+
+    auto backend = std::make_unique<LinuxHidBackend>();
+    QVERIFY2(backend->watchesHotplug(), "no udev monitor: plug events would be missed");
+    m_form = std::make_unique<TMainForm>(std::move(backend), realPause);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
-void TestKernelGuest::findsTheJoystickPluggedAfterStart()
+// Each step starts where the one before it left the session; after a
+// failure the rest would only wait out their timeouts.
+void TestKernelGuest::init()
 {
-    m_backend = std::make_unique<LinuxHidBackend>();
-    QVERIFY2(m_backend->watchesHotplug(), "no udev monitor: plug events would be missed");
-    QVERIFY(!findJoystick(*m_backend, 0x5606));
-    QSignalSpy changed(m_backend.get(), &HidBackend::devicesChanged);
-
-    m_frontend.start();
-    QVERIFY(m_frontend.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(findJoystick(*m_backend, 0x5606).has_value(), kPlugTimeoutMs);
-    QVERIFY(changed.count() > 0);
-
-    m_joystick = findJoystick(*m_backend, 0x5606);
-    QCOMPARE(m_joystick->productName, QStringLiteral("Qorvane Test Joystick"));
-    QCOMPARE(m_joystick->featureReportByteLength, 129u); // 128 data bytes + report ID
-    QCOMPARE(m_joystick->setupClassGuid, QString::fromLatin1(kHidSetupClassGuid));
-    QVERIFY2(m_joystick->path.startsWith(QStringLiteral("/dev/hidraw")), qPrintable(m_joystick->path));
+    if (m_stepFailed)
+        QSKIP("an earlier step failed");
 }
 
-void TestKernelGuest::exchangesFeatureReports()
+void TestKernelGuest::cleanup()
 {
-    QVERIFY(m_joystick);
-    HidResult opened;
-    m_connection = m_backend->open(*m_joystick, &opened);
-    QVERIFY2(m_connection, qPrintable(opened.detail));
-
-    const Report request = frame(0x12, 0x04);
-    HidResult result = m_connection->setFeature(request.data(), request.size());
-    QVERIFY2(result, qPrintable(result.detail));
-    Report reply{};
-    reply[0] = 0x59;
-    result = m_connection->getFeature(reply.data(), reply.size());
-    QVERIFY2(result, qPrintable(result.detail));
-    const JoystickEmulator::ParamBlock defaults = JoystickEmulator::defaultBlock();
-    QCOMPARE(reply[5], defaults.flags);
-    QVERIFY(std::equal(defaults.table.begin(), defaults.table.end(), reply.begin() + 6));
-
-    Report write = frame(0x11, 0x1B);
-    write[6 + 8 * 1 + 3] = 42; // high dead zone of the hidden slot 3
-    result = m_connection->setFeature(write.data(), write.size());
-    QVERIFY2(result, qPrintable(result.detail));
-    const auto after = state();
-    QVERIFY(after);
-    QCOMPARE(after->table[8 * 1 + 3], 42);
-    QCOMPARE(after->codes, (QStringList{QStringLiteral("0012"), QStringLiteral("0011")}));
-    QVERIFY2(after->violations == 0, qPrintable(after->violationTexts.join(u'\n')));
+    if (QTest::currentTestFailed())
+        m_stepFailed = true;
 }
 
-void TestKernelGuest::seesTheJoystickUnplugged()
+void TestKernelGuest::startsWithoutAJoystick()
 {
-    QVERIFY(m_connection);
-    m_frontend.terminate();
-    QVERIFY(m_frontend.waitForFinished(kPlugTimeoutMs));
-    QTRY_VERIFY_WITH_TIMEOUT(!findJoystick(*m_backend, 0x5606).has_value(), kPlugTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Joystick not connected"));
+}
 
-    const Report request = frame(0x12, 0x04);
-    const HidResult result = m_connection->setFeature(request.data(), request.size());
-    QCOMPARE(result.status, HidStatus::DeviceGone);
+void TestKernelGuest::connectsWhenTheJoystickIsPlugged()
+{
+    // Plugged only now, so that the window can learn of it from a uevent alone.
+    QVERIFY(startFrontend());
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Qorvane Test Joystick"));
+    QCOMPARE(m_form->Joystick.FeatureLen, 129); // 128 data bytes and the report ID, from the descriptor
+}
+
+void TestKernelGuest::readsTheBlockOnConnect()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabel4")->text(), QStringLiteral("Calibrated"), kPlugTimeoutMs);
+    QCOMPARE(widget<StatusImage>("sImage2")->imageIndex(), 0);
+    for (int slot = 0; slot < 8; ++slot) {
+        QCOMPARE(editor(slot, 0), m_defaults.table[static_cast<std::size_t>(slot)] * 0.1);
+        QCOMPARE(editor(slot, 1), m_defaults.table[static_cast<std::size_t>(8 + slot)] * 0.1);
+        QCOMPARE(editor(slot, 2), double(m_defaults.table[static_cast<std::size_t>(16 + slot)]));
+    }
+    const FrontendState joystick = frontendState();
+    QCOMPARE(joystick.codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+void TestKernelGuest::writesAnEditedValue()
+{
+    m_form->ParamEdits.at(4 * 3 + 1)->setValue(2.3); // Throttle, high dead zone
+    m_form->ParamEdits.at(3 * 3 + 2)->setValue(12);  // the hidden slot's resolution travels too
+    click("sButton1");
+
+    JoystickEmulator::ParamTable expected = m_defaults.table;
+    expected[8 * 1 + 4] = 23;
+    expected[8 * 2 + 3] = 12;
+    QTRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 3, kPlugTimeoutMs);
+    const FrontendState joystick = frontendState();
+    QCOMPARE(joystick.codes.last(), QStringLiteral("0011"));
+    QCOMPARE(joystick.table, expected);
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+void TestKernelGuest::restoresDefaultsWithoutRereading()
+{
+    click("sButton2");
+    QTRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 4, kPlugTimeoutMs);
+    const FrontendState joystick = frontendState();
+    QCOMPARE(joystick.codes.last(), QStringLiteral("0013"));
+    QCOMPARE(joystick.table, m_defaults.table);
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+    QCOMPARE(editor(4, 1), 2.3); // the grid still shows what was written
+}
+
+void TestKernelGuest::goesGreyWhenUnplugged()
+{
+    QVERIFY(stopFrontend());
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Qorvane Test Joystick"));
+    QCOMPARE(widget<QLabel>("sLabel4")->text(), QStringLiteral("Calibrated"));
+}
+
+void TestKernelGuest::readsAgainWhenPluggedBackIn()
+{
+    m_form->ParamEdits.at(0)->setValue(9.9);
+    QVERIFY(startFrontend());
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(editor(0, 0), m_defaults.table[0] * 0.1, kPlugTimeoutMs);
+    QCOMPARE(frontendState().codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
+}
+
+void TestKernelGuest::ignoresTheBootloaderItLeavesFor()
+{
+    click("btnStart"); // blocks for the 2 s the joystick needs to restart
+
+    // Once the window's own backend lists the bootloader, its controller has
+    // been told and has offered it to the window.
+    QTRY_VERIFY_WITH_TIMEOUT(findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_form->Joystick.Device);
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    QVERIFY(!findDevice(m_form->HidCtl->backend(), 0x5606));
+
+    const FrontendState joystick = frontendState();
+    QCOMPARE(joystick.mode, QStringLiteral("bootloader"));
+    QCOMPARE(joystick.codes.mid(2), (QStringList{QStringLiteral("0010"), QStringLiteral("001c"),
+                                                 QStringLiteral("0058")}));
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
 }
 
 void TestKernelGuest::cleanupTestCase()
 {
+    m_form.reset();
     if (m_frontend.state() != QProcess::NotRunning) {
         m_frontend.kill();
         m_frontend.waitForFinished();
     }
 }
 
-QTEST_GUILESS_MAIN(TestKernelGuest)
+QTEST_MAIN(TestKernelGuest)
 #include "tst_kernelguest.moc"
