@@ -1,13 +1,10 @@
 #include "LinuxHidBackend.h"
 
-#include "ReportDescriptor.h"
+#include "HidrawConnection.h"
+#include "HidrawSysfs.h"
 
-#include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -17,93 +14,16 @@
 
 #include <fcntl.h>
 #include <libudev.h>
-#include <linux/hidraw.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLinuxHid, "qorvane.link.linux")
 
 namespace {
 
-// The size field of an ioctl request is this wide; a longer length would
-// spill into the other fields and make a different request.
-constexpr std::size_t kMaxTransferSize = _IOC_SIZEMASK;
-static_assert(kMaxTransferSize == 16383);
-
-// sysfs attributes are a page or so; these caps only guard against a file
-// that is not what its name says.
-constexpr qint64 kMaxUeventSize = 64 * 1024;
-constexpr qint64 kMaxDescriptorSize = 64 * 1024;
-constexpr qint64 kMaxStringAttributeSize = 4096;
-
 // udev's daemon creates this socket; without it (containers, initramfs,
 // minimal systems) only the kernel's own events exist.
 constexpr char kUdevControlSocket[] = "/run/udev/control";
 constexpr char kSubsystem[] = "hidraw";
-
-using Uevent = QHash<QString, QString>;
-
-QByteArray readCapped(const QString &path, qint64 cap)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    // sysfs hands out attributes in page-sized pieces, so read until the end.
-    QByteArray content;
-    while (content.size() < cap) {
-        const QByteArray chunk = file.read(cap - content.size());
-        if (chunk.isEmpty())
-            break;
-        content += chunk;
-    }
-    return content;
-}
-
-std::optional<Uevent> readUevent(const QString &dir)
-{
-    const QString path = dir + QStringLiteral("/uevent");
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    Uevent properties;
-    const QByteArray content = readCapped(path, kMaxUeventSize);
-    for (const QByteArray &line : content.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            properties.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
-    }
-    return properties;
-}
-
-QString parentDir(const QString &dir)
-{
-    const qsizetype slash = dir.lastIndexOf(u'/');
-    return slash <= 0 ? QString() : dir.left(slash);
-}
-
-struct Ancestor {
-    QString dir;
-    Uevent uevent;
-};
-
-// The nearest directory above `dir` whose uevent passes `matches`.
-template<typename Predicate>
-std::optional<Ancestor> findAncestor(const QString &dir, Predicate matches)
-{
-    for (QString current = parentDir(dir); !current.isEmpty(); current = parentDir(current)) {
-        std::optional<Uevent> uevent = readUevent(current);
-        if (uevent && matches(*uevent))
-            return Ancestor{current, std::move(*uevent)};
-    }
-    return std::nullopt;
-}
-
-QString readStringAttribute(const QString &path)
-{
-    QByteArray value = readCapped(path, kMaxStringAttributeSize);
-    if (value.endsWith('\n'))
-        value.chop(1);
-    return QString::fromUtf8(value);
-}
 
 bool sameListing(const HidDeviceInfo &a, const HidDeviceInfo &b)
 {
@@ -118,90 +38,6 @@ bool sameListings(const std::vector<HidDeviceInfo> &a, const std::vector<HidDevi
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameListing);
 }
 
-// hidraw3 -> 3; names without a number sort first.
-std::uint64_t nodeNumber(const QString &syspath)
-{
-    const qsizetype slash = syspath.lastIndexOf(u'/');
-    QStringView name = QStringView(syspath).mid(slash + 1);
-    qsizetype digits = 0;
-    while (digits < name.size() && name[name.size() - 1 - digits].isDigit())
-        ++digits;
-    bool ok = false;
-    const std::uint64_t number = name.right(digits).toULongLong(&ok);
-    return ok ? number : 0;
-}
-
-QString errnoText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-class HidrawConnection final : public HidConnection {
-public:
-    HidrawConnection(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
-    ~HidrawConnection() override { ::close(m_fd); }
-    HidrawConnection(const HidrawConnection &) = delete;
-    HidrawConnection &operator=(const HidrawConnection &) = delete;
-
-    HidResult setFeature(const std::uint8_t *data, std::size_t size) override
-    {
-        // HIDIOCSFEATURE only reads the buffer; the request is declared
-        // read-write because the kernel defines it that way.
-        return transfer(Kind::Set, const_cast<std::uint8_t *>(data), size);
-    }
-
-    HidResult getFeature(std::uint8_t *data, std::size_t size) override
-    {
-        return transfer(Kind::Get, data, size);
-    }
-
-private:
-    enum class Kind { Set, Get };
-
-    HidResult transfer(Kind kind, std::uint8_t *data, std::size_t size)
-    {
-        const QString verb = kind == Kind::Set ? QStringLiteral("set") : QStringLiteral("get");
-        if (data == nullptr || size == 0) {
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      QStringLiteral("%1 feature report on %2: empty buffer").arg(verb, m_path));
-        }
-        const QString what = QStringLiteral("%1 feature report 0x%2 on %3")
-                                 .arg(verb, QString::number(data[0], 16).rightJustified(2, u'0'), m_path);
-        if (size > kMaxTransferSize) {
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      QStringLiteral("%1: %2 bytes is more than hidraw moves at once (%3)")
-                                          .arg(what)
-                                          .arg(size)
-                                          .arg(kMaxTransferSize));
-        }
-
-        const unsigned long request = kind == Kind::Set ? HIDIOCSFEATURE(size) : HIDIOCGFEATURE(size);
-        int moved = 0;
-        do {
-            moved = ::ioctl(m_fd, request, data);
-        } while (moved < 0 && errno == EINTR);
-        if (moved < 0) {
-            const int error = errno;
-            return hidraw::resultFromErrno(error, what);
-        }
-
-        const auto count = static_cast<std::size_t>(moved);
-        if (count < size) {
-            if (kind == Kind::Get)
-                std::fill(data + count, data + size, std::uint8_t{0}); // no stale bytes pass for a reply
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      QStringLiteral("%1: %2 %3 of %4 bytes")
-                                          .arg(what, kind == Kind::Set ? QStringLiteral("sent") : QStringLiteral("got"))
-                                          .arg(count)
-                                          .arg(size));
-        }
-        return HidResult::ok();
-    }
-
-    int m_fd;
-    QString m_path;
-};
-
 struct EnumerateDeleter {
     void operator()(udev_enumerate *enumerate) const { udev_enumerate_unref(enumerate); }
 };
@@ -212,149 +48,6 @@ using UdevDevicePtr = std::unique_ptr<udev_device, DeviceDeleter>;
 
 } // namespace
 
-namespace hidraw {
-
-std::optional<HidIds> parseHidId(QStringView value)
-{
-    const QList<QStringView> fields = value.split(u':');
-    constexpr qsizetype kFields = 3;
-    constexpr qsizetype kVendorField = 1;
-    constexpr qsizetype kProductField = 2;
-    if (fields.size() != kFields)
-        return std::nullopt;
-    bool busOk = false;
-    bool vendorOk = false;
-    bool productOk = false;
-    const uint bus = fields[0].toUInt(&busOk, 16);
-    const uint vendor = fields[kVendorField].toUInt(&vendorOk, 16);
-    const uint product = fields[kProductField].toUInt(&productOk, 16);
-    if (!busOk || !vendorOk || !productOk || bus > UINT16_MAX || vendor > UINT16_MAX || product > UINT16_MAX)
-        return std::nullopt;
-    return HidIds{static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)};
-}
-
-QString chooseProductName(bool onUsb, const QString &usbProduct, const QString &hidName)
-{
-    QString name = onUsb ? usbProduct : hidName;
-    if (name.size() > kMaxProductNameUnits) {
-        name.truncate(kMaxProductNameUnits);
-        if (name.back().isHighSurrogate())
-            name.chop(1);
-    }
-    return name;
-}
-
-std::uint32_t readFeatureReportByteLength(const QString &hidDeviceDir)
-{
-    const QString path = hidDeviceDir + QStringLiteral("/report_descriptor");
-    const QByteArray descriptor = readCapped(path, kMaxDescriptorSize);
-    if (descriptor.isEmpty()) {
-        qCDebug(lcLinuxHid) << "cannot read" << path;
-        return 0;
-    }
-    const ReportLengths lengths = parseReportLengths(reinterpret_cast<const std::uint8_t *>(descriptor.constData()),
-                                                     static_cast<std::size_t>(descriptor.size()));
-    if (lengths.fault != ReportDescriptorFault::None) {
-        qCWarning(lcLinuxHid).nospace() << "refusing the report descriptor in " << path << ": "
-                                        << describeReportDescriptorFault(lengths.fault) << " at byte "
-                                        << lengths.faultOffset;
-    }
-    return lengths.featureReportByteLength;
-}
-
-std::optional<HidDeviceInfo> describeDevice(const QString &syspath, const QString &devnode)
-{
-    if (devnode.isEmpty())
-        return std::nullopt;
-    const QString hidraw = QDir::cleanPath(syspath);
-    const std::optional<Ancestor> hid
-        = findAncestor(hidraw, [](const Uevent &uevent) { return uevent.contains(QStringLiteral("HID_ID")); });
-    if (!hid)
-        return std::nullopt;
-    const std::optional<HidIds> ids = parseHidId(hid->uevent.value(QStringLiteral("HID_ID")));
-    if (!ids)
-        return std::nullopt;
-    const std::optional<Ancestor> usb = findAncestor(hid->dir, [](const Uevent &uevent) {
-        return uevent.value(QStringLiteral("DEVTYPE")) == QLatin1String("usb_device");
-    });
-
-    HidDeviceInfo info;
-    info.path = devnode;
-    info.setupClassGuid = QString::fromLatin1(kHidSetupClassGuid);
-    info.vendorId = ids->vendorId;
-    info.productId = ids->productId;
-    info.productName = chooseProductName(usb.has_value(),
-                                         usb ? readStringAttribute(usb->dir + QStringLiteral("/product")) : QString(),
-                                         hid->uevent.value(QStringLiteral("HID_NAME")));
-    info.featureReportByteLength = readFeatureReportByteLength(hid->dir);
-    return info;
-}
-
-HidResult resultFromErrno(int error, const QString &what)
-{
-    const QString detail = QStringLiteral("%1: %2").arg(what, errnoText(error));
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return HidResult::failure(HidStatus::PermissionDenied, detail);
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-    case ESHUTDOWN:
-        return HidResult::failure(HidStatus::DeviceGone, detail);
-    default:
-        // EPIPE lands here too: on USB it is a stall, the device refusing the
-        // request while staying attached.
-        return HidResult::failure(HidStatus::TransferFailed, detail);
-    }
-}
-
-void DeviceRegistry::add(const QString &syspath, HidDeviceInfo info)
-{
-    const auto known = m_devices.find(syspath);
-    if (known != m_devices.end()) {
-        info.instanceKey = known->second.instanceKey;
-        known->second = std::move(info);
-        return;
-    }
-    info.instanceKey = QStringLiteral("%1#%2").arg(syspath).arg(++m_appearances);
-    m_devices.emplace(syspath, std::move(info));
-}
-
-void DeviceRegistry::remove(const QString &syspath)
-{
-    m_devices.erase(syspath);
-}
-
-void DeviceRegistry::retainOnly(const QSet<QString> &present)
-{
-    std::erase_if(m_devices, [&present](const auto &entry) { return !present.contains(entry.first); });
-}
-
-bool DeviceRegistry::containsKey(const QString &instanceKey) const
-{
-    return std::any_of(m_devices.begin(), m_devices.end(),
-                       [&instanceKey](const auto &entry) { return entry.second.instanceKey == instanceKey; });
-}
-
-std::vector<HidDeviceInfo> DeviceRegistry::devices() const
-{
-    std::vector<std::pair<std::uint64_t, const HidDeviceInfo *>> ordered;
-    ordered.reserve(m_devices.size());
-    for (const auto &[syspath, info] : m_devices)
-        ordered.emplace_back(nodeNumber(syspath), &info);
-    // The map already orders by syspath, so equal numbers keep a fixed order.
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<HidDeviceInfo> result;
-    result.reserve(ordered.size());
-    for (const auto &entry : ordered)
-        result.push_back(*entry.second);
-    return result;
-}
-
-} // namespace hidraw
 
 void LinuxHidBackend::UdevDeleter::operator()(udev *context) const
 {
@@ -485,7 +178,7 @@ std::unique_ptr<HidConnection> LinuxHidBackend::open(const HidDeviceInfo &device
     }
     if (error)
         *error = HidResult::ok();
-    return std::make_unique<HidrawConnection>(fd, device.path);
+    return hidraw::makeConnection(fd, device.path);
 }
 
 HidResult LinuxHidBackend::checkAccess(const HidDeviceInfo &device) const

@@ -1,3 +1,6 @@
+#include "HidrawConnection.h"
+#include "HidrawDeviceRegistry.h"
+#include "HidrawSysfs.h"
 #include "LinuxHidBackend.h"
 
 #include <QDir>
