@@ -8,15 +8,7 @@
 #include <vector>
 
 namespace {
-// Command codes as the joystick knows them.
-enum : std::uint16_t {
-    Prepare = 0x0010,
-    WriteParam = 0x0011,
-    ReadParam = 0x0012,
-    Defaults = 0x0013,
-    Boot1 = 0x001C,
-    Boot2 = 0x0058,
-};
+using Code = JoystickEmulator::Code;
 
 // Unlike the factory values in every slot, so that a read that shows the
 // defaults (or a Default that the grid follows) cannot pass for this one.
@@ -69,7 +61,7 @@ private slots:
         QCOMPARE(f.editor(1, 2)->text(), QStringLiteral("12"));
         QCOMPARE(f.calibrationLight(), W::kLightGreen);
         QCOMPARE(f.calibrationText(), QStringLiteral("Calibrated"));
-        QCOMPARE(f.codesSince(0), (std::vector<std::uint16_t>{Prepare, ReadParam}));
+        QCOMPARE(f.codesSince(0), (std::vector<std::uint16_t>{Code::Prepare, Code::ReadParam}));
         QCOMPARE(f.pauses, (std::vector<int>{5, 10}));
         QCOMPARE(reads.count(), 1);
         QVERIFY(!f.form.Timer3->isActive()); // once per connection
@@ -90,7 +82,7 @@ private slots:
         std::size_t logged = f.emulator.transfers().size();
         f.pauses.clear();
         QTest::mouseClick(f.button("sButton1"), Qt::LeftButton);
-        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{WriteParam}));
+        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{Code::WriteParam}));
         QCOMPARE(f.emulator.block().table, edited);
         QVERIFY(f.pauses.empty());
         QCOMPARE(f.status(), QString::fromLatin1(kJoystickName));
@@ -100,7 +92,7 @@ private slots:
         // Default: the joystick restores its factory table; the grid is not re-read.
         logged = f.emulator.transfers().size();
         QTest::mouseClick(f.button("sButton2"), Qt::LeftButton);
-        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{Defaults}));
+        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{Code::Defaults}));
         QCOMPARE(f.emulator.block().table, JoystickEmulator::defaultBlock().table);
         QCOMPARE(f.gridTexts(), editedGrid);
         QVERIFY(f.pauses.empty());
@@ -111,7 +103,7 @@ private slots:
         logged = f.emulator.transfers().size();
         const std::int64_t clickedAt = f.nowMs;
         QTest::mouseClick(f.button("btnStart"), Qt::LeftButton);
-        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{Prepare, Boot1, Boot2}));
+        QCOMPARE(f.codesSince(logged), (std::vector<std::uint16_t>{Code::Prepare, Code::Boot1, Code::Boot2}));
         QCOMPARE(f.pauses, (std::vector<int>{5, 10, 10, 2000}));
         const auto &log = f.emulator.transfers();
         QCOMPARE(log.size(), logged + 3);

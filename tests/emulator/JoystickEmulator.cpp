@@ -37,18 +37,10 @@ constexpr std::uint8_t kWriteSubcommand = 0x1B;
 // report descriptor declares.
 constexpr std::size_t kReportLength = 1 + kFrameSize;
 
-enum : std::uint16_t {
-    Prepare = 0x0010,
-    WriteParam = 0x0011,
-    ReadParam = 0x0012,
-    Defaults = 0x0013,
-    Boot1 = 0x001C,
-    Boot2 = 0x0058,
-};
-
 bool isShortCommand(std::uint16_t code)
 {
-    return code == Prepare || code == Defaults || code == Boot1 || code == Boot2;
+    using C = JoystickEmulator::Code;
+    return code == C::Prepare || code == C::Defaults || code == C::Boot1 || code == C::Boot2;
 }
 
 std::string hex(unsigned value, int width)

@@ -25,6 +25,16 @@ public:
     using ParamTable = std::array<std::uint8_t, kTableSize>; // row * 8 + slot
     static constexpr std::uint8_t kFlagCalibrated = 0x01;
 
+    // Command codes as the joystick knows them.
+    enum Code : std::uint16_t {
+        Prepare = 0x0010,
+        WriteParam = 0x0011,
+        ReadParam = 0x0012,
+        Defaults = 0x0013,
+        Boot1 = 0x001C,
+        Boot2 = 0x0058,
+    };
+
     struct ParamBlock {
         ParamTable table{};
         std::uint8_t flags = 0;

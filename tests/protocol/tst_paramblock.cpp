@@ -1,3 +1,4 @@
+#include "FrameTestSupport.h"
 #include "FrameFormat.h"
 #include "ParamBlock.h"
 
@@ -26,19 +27,6 @@ private slots:
 
 namespace {
 
-constexpr std::uint8_t kLeftover = 0xEE;
-
-FrameBuffer filledBuffer(std::uint8_t fill)
-{
-    FrameBuffer buf;
-    buf.fill(fill);
-    return buf;
-}
-
-QByteArray frameBytes(const FrameBuffer &buf)
-{
-    return QByteArray(reinterpret_cast<const char *>(buf.data()), int(kFrameSize));
-}
 
 QByteArray zeroPadded(QByteArray bytes)
 {

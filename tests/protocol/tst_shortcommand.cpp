@@ -1,3 +1,4 @@
+#include "FrameTestSupport.h"
 #include "FrameFormat.h"
 #include "ShortCommand.h"
 
@@ -19,20 +20,6 @@ private slots:
 
 namespace {
 
-// Whatever a previous exchange left in the buffer: the frame must not depend on it.
-constexpr std::uint8_t kLeftover = 0xEE;
-
-FrameBuffer filledBuffer(std::uint8_t fill)
-{
-    FrameBuffer buf;
-    buf.fill(fill);
-    return buf;
-}
-
-QByteArray frameBytes(const FrameBuffer &buf)
-{
-    return QByteArray(reinterpret_cast<const char *>(buf.data()), int(kFrameSize));
-}
 
 QByteArray plainHeader(int code, int group)
 {
