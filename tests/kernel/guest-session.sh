@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=offscreen
 # does not always give; the host runs the leak-checked tests anyway.
 export ASAN_OPTIONS=detect_leaks=0
 mkdir -p "$HOME" "$TMPDIR"
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 if [ ! -e /dev/uhid ]; then
     echo "KERNEL-E2E-SETUP: /dev/uhid is missing"

@@ -32,14 +32,21 @@ while [ $# -gt 0 ]; do
         *) fail "unknown argument $1" ;;
     esac
 done
-[ -n "$cache" ] && [ -n "$guest" ] && [ -n "$frontend" ] \
-    || fail "usage: $0 --cache DIR --guest PROGRAM --frontend PROGRAM"
+if [ -z "$cache" ] || [ -z "$guest" ] || [ -z "$frontend" ]; then
+    fail "usage: $0 --cache DIR --guest PROGRAM --frontend PROGRAM"
+fi
 [ -x "$guest" ] || fail "guest test program $guest is not built"
 [ -x "$frontend" ] || fail "uhid front-end $frontend is not built"
 guest=$(realpath "$guest")
 frontend=$(realpath "$frontend")
 mkdir -p "$cache"
 cache=$(realpath "$cache")
+for path in "$here" "$guest" "$frontend"; do
+    # They reach the guest on the kernel command line, split at blanks.
+    case "$path" in
+        *[[:space:]]*) fail "$path contains a blank; build and run this test from a path without one" ;;
+    esac
+done
 
 for tool in qemu-system-x86_64 busybox cpio gzip dpkg apt-get apt-cache; do
     command -v "$tool" >/dev/null \
@@ -62,7 +69,7 @@ apt_update() {
 
 # The package behind linux-image-amd64 changes with every point release.
 resolve_kernel_package() {
-    apt-cache depends linux-image-amd64 2>/dev/null \
+    { apt-cache depends linux-image-amd64 2>/dev/null || true; } \
         | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }'
 }
 
@@ -71,16 +78,16 @@ if [ -z "$package" ] && apt_update; then
     package=$(resolve_kernel_package)
 fi
 if [ -z "$package" ]; then
-    # Offline: any kernel unpacked by an earlier run will do.
-    package=$(find "$cache" -maxdepth 2 -name .unpacked -printf '%h\n' 2>/dev/null \
-                  | xargs -r -n1 basename | sort -V | tail -n 1)
+    # Offline: a kernel fetched by an earlier run will do.
+    package=$(find "$cache" -maxdepth 1 -name 'linux-image-*.deb' -printf '%f\n' \
+                  | sed 's/\.deb$//' | sort -V | tail -n 1)
     [ -n "$package" ] || fail "cannot tell which Debian kernel package to boot: apt-cache knows no linux-image-amd64 (no apt lists and no network?) and no kernel is cached in $cache"
 fi
 
-kernel_root=$cache/$package
-if [ ! -e "$kernel_root/.unpacked" ]; then
+deb=$cache/$package.deb
+if [ ! -f "$deb" ]; then
     download=$cache/download
-    rm -rf "$download" "$kernel_root"
+    rm -rf "$download"
     mkdir -p "$download"
     echo "kernel_e2e: downloading $package (once; it stays in $cache)"
     if ! (cd "$download" && apt-get download -qq "$package" >/dev/null 2>&1); then
@@ -88,16 +95,12 @@ if [ ! -e "$kernel_root/.unpacked" ]; then
         (cd "$download" && apt-get download -qq "$package" >/dev/null 2>&1) \
             || fail "cannot download the kernel package $package with apt-get; this test needs network access to the Debian archive once (about 70 MB)"
     fi
-    dpkg -x "$download"/"$package"_*.deb "$kernel_root.partial"
-    mv "$kernel_root.partial" "$kernel_root"
-    touch "$kernel_root/.unpacked"
+    mv "$download"/"$package"_*.deb "$deb"
     rm -rf "$download"
+    # A point release replaces the kernel; the one it replaced is dead weight.
+    find "$cache" -mindepth 1 -maxdepth 1 -name 'linux-image-*' \
+        ! -name "$package.deb" ! -name "$package" -exec rm -rf {} +
 fi
-
-kernel_version=$(ls "$kernel_root/lib/modules")
-vmlinuz=$kernel_root/boot/vmlinuz-$kernel_version
-module_dir=$kernel_root/lib/modules/$kernel_version
-[ -f "$vmlinuz" ] || fail "$package holds no kernel image at $vmlinuz"
 
 # --- The modules -------------------------------------------------------------
 
@@ -106,13 +109,6 @@ module_dir=$kernel_root/lib/modules/$kernel_version
 # hidraw is built into Debian's kernel; hid-generic must be bound or no
 # hidraw node appears.
 wanted_modules="hid_generic uhid 9p 9pnet_virtio virtio_pci"
-
-declare -A module_file
-while IFS= read -r file; do
-    name=${file##*/}
-    name=${name%%.ko*}
-    module_file[${name//-/_}]=$file
-done < <(find "$module_dir/kernel" -name '*.ko*')
 
 module_contents() {
     case "$1" in
@@ -128,19 +124,28 @@ module_depends() {
     module_contents "$1" | tr '\0' '\n' | sed -n 's/^depends=//p' | tr ',' ' '
 }
 
-is_builtin() {
-    grep -q "/${1//_/[_-]}\.ko\$" "$module_dir/modules.builtin"
-}
-
-declare -A visited
+# Fills load_order with the wanted modules of the tree at $module_dir and
+# everything they depend on, dependencies first.
+declare -A module_file visited
 load_order=()
+resolve_modules() {
+    local file name module
+    while IFS= read -r file; do
+        name=${file##*/}
+        name=${name%%.ko*}
+        module_file[${name//-/_}]=$file
+    done < <(find "$module_dir/kernel" -name '*.ko*')
+    for module in $wanted_modules; do
+        visit "$module"
+    done
+}
 visit() {
     local name=${1//-/_}
     [ -n "${visited[$name]:-}" ] && return
     visited[$name]=1
     local file=${module_file[$name]:-}
     if [ -z "$file" ]; then
-        is_builtin "$name" && return
+        grep -q "/${name//_/[_-]}\.ko\$" "$module_dir/modules.builtin" && return
         fail "module $name is neither in $package nor built into it"
     fi
     local dependency
@@ -149,26 +154,45 @@ visit() {
     done
     load_order+=("$name")
 }
-for module in $wanted_modules; do
-    visit "$module"
-done
+
+# The package unpacks to some 400 MB; only the kernel image and the modules
+# the guest loads are kept, decompressed (busybox insmod cannot decompress).
+kernel=$cache/$package
+if [ "$(cat "$kernel/wanted" 2>/dev/null)" != "$wanted_modules" ]; then
+    rm -rf "$kernel" "$kernel.partial"
+    unpacked=$(mktemp -d "$cache/unpack.XXXXXX")
+    dpkg -x "$deb" "$unpacked"
+    kernel_version=$(ls "$unpacked/lib/modules")
+    module_dir=$unpacked/lib/modules/$kernel_version
+    [ -f "$unpacked/boot/vmlinuz-$kernel_version" ] || fail "$package holds no kernel image"
+    resolve_modules
+    mkdir -p "$kernel.partial/modules"
+    cp "$unpacked/boot/vmlinuz-$kernel_version" "$kernel.partial/vmlinuz"
+    echo "$kernel_version" > "$kernel.partial/version"
+    for name in "${load_order[@]}"; do
+        module_contents "${module_file[$name]}" > "$kernel.partial/modules/$name.ko"
+        echo "$name.ko" >> "$kernel.partial/modules/order"
+    done
+    echo "$wanted_modules" > "$kernel.partial/wanted"
+    mv "$kernel.partial" "$kernel"
+    rm -rf "$unpacked"
+fi
+kernel_version=$(cat "$kernel/version")
+vmlinuz=$kernel/vmlinuz
+modules=$(sed 's/\.ko$//' "$kernel/modules/order" | paste -sd ' ')
 
 # --- The initramfs -----------------------------------------------------------
 
-initramfs=$kernel_root/initramfs.gz
-initramfs_key=$kernel_root/initramfs.key
-key=$( { cat "$here/guest-init.sh"; echo "${load_order[*]}"; sha256sum "$busybox"; } | sha256sum)
+initramfs=$kernel/initramfs.gz
+initramfs_key=$kernel/initramfs.key
+key=$( { cat "$here/guest-init.sh" "$kernel/modules/order"; sha256sum "$busybox"; } | sha256sum)
 if [ ! -f "$initramfs" ] || [ "$(cat "$initramfs_key" 2>/dev/null)" != "$key" ]; then
     work=$(mktemp -d "$cache/initramfs.XXXXXX")
-    mkdir -p "$work/bin" "$work/dev" "$work/proc" "$work/sys" "$work/modules"
+    mkdir -p "$work/bin" "$work/dev" "$work/proc" "$work/sys"
     cp "$busybox" "$work/bin/busybox"
     cp "$here/guest-init.sh" "$work/init"
     chmod 755 "$work/init"
-    for name in "${load_order[@]}"; do
-        # busybox insmod cannot decompress; the host does it once here.
-        module_contents "${module_file[$name]}" > "$work/modules/$name.ko"
-        echo "$name.ko" >> "$work/modules/order"
-    done
+    cp -r "$kernel/modules" "$work/modules"
     (cd "$work" && find . | cpio -o -H newc --quiet) | gzip -1 > "$initramfs.partial"
     mv "$initramfs.partial" "$initramfs"
     echo "$key" > "$initramfs_key"
@@ -182,7 +206,7 @@ if [ -w /dev/kvm ]; then
     accel=kvm
 fi
 console_log=$cache/console.log
-echo "kernel_e2e: booting Debian kernel $kernel_version ($package) with $accel; modules: ${load_order[*]}"
+echo "kernel_e2e: booting Debian kernel $kernel_version ($package) with $accel; modules: $modules"
 started=$(date +%s%N)
 set +e
 timeout "$boot_timeout" qemu-system-x86_64 \

@@ -11,6 +11,7 @@
 #include "LinuxHidBackend.h"
 #include "MainForm.h"
 #include "StatusImage.h"
+#include "StatusMessages.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -93,13 +94,14 @@ private slots:
     void goesGreyWhenUnplugged();
     void readsAgainWhenPluggedBackIn();
     void ignoresTheBootloaderItLeavesFor();
+    void reportsAShortReply();
     void cleanupTestCase();
 
 private:
     QString statePath() const { return m_dir.filePath(QStringLiteral("joystick.state")); }
     // What the front-end last wrote; empty (violations -1) before it has written.
     FrontendState frontendState() const { return readState(statePath()).value_or(FrontendState{}); }
-    bool startFrontend();
+    bool startFrontend(const QStringList &extraArguments = {});
     bool stopFrontend();
     template<typename T>
     T *widget(const char *name) const { return m_form->findChild<T *>(QLatin1String(name)); }
@@ -114,9 +116,10 @@ private:
     const JoystickEmulator::ParamBlock m_defaults = JoystickEmulator::defaultBlock();
 };
 
-bool TestKernelGuest::startFrontend()
+bool TestKernelGuest::startFrontend(const QStringList &extraArguments)
 {
     QFile::remove(statePath());
+    m_frontend.setArguments(QStringList{QStringLiteral("--state"), statePath()} + extraArguments);
     m_frontend.start();
     return m_frontend.waitForStarted();
 }
@@ -135,7 +138,6 @@ void TestKernelGuest::initTestCase()
     QVERIFY2(QFileInfo::exists(QStringLiteral("/dev/uhid")), "this kernel offers no /dev/uhid");
     QVERIFY(m_dir.isValid());
     m_frontend.setProgram(frontend);
-    m_frontend.setArguments({QStringLiteral("--state"), statePath()});
     m_frontend.setProcessChannelMode(QProcess::ForwardedChannels);
 
     auto backend = std::make_unique<LinuxHidBackend>();
@@ -249,6 +251,21 @@ void TestKernelGuest::ignoresTheBootloaderItLeavesFor()
     QCOMPARE(joystick.codes.mid(2), (QStringList{QStringLiteral("0010"), QStringLiteral("001c"),
                                                  QStringLiteral("0058")}));
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+// What hidraw makes of a device that answers with fewer bytes than asked
+// for is the kernel's business; the window must see a failed read in it.
+void TestKernelGuest::reportsAShortReply()
+{
+    QVERIFY(stopFrontend());
+    QTRY_VERIFY_WITH_TIMEOUT(!findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
+    m_form->ParamEdits.at(0)->setValue(9.9);
+    QVERIFY(startFrontend({QStringLiteral("--fault"), QStringLiteral("short-reply")}));
+
+    const QString readFailed = failureText(Transfer::Read, HidResult::failure(HidStatus::TransferFailed, {}));
+    QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabelFX3")->text(), readFailed, kPlugTimeoutMs);
+    QCOMPARE(frontendState().codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
+    QCOMPARE(editor(0, 0), 9.9); // nothing decoded from the partial reply
 }
 
 void TestKernelGuest::cleanupTestCase()
