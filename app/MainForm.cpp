@@ -32,9 +32,6 @@ constexpr int kClientHeight = kOuterHeight - kLayoutFrameHeight;
 constexpr int kTimer1IntervalMs = 25;
 constexpr int kTimer3IntervalMs = 100;
 
-constexpr int kLightGreen = 0;
-constexpr int kLightGrey = 1;
-
 QIcon programIcon()
 {
     QIcon icon;
@@ -121,7 +118,7 @@ void TMainForm::applyWindowFrame()
 
 void TMainForm::Timer1Timer()
 {
-    ui->img_Target->setImageIndex(Joystick.Device ? kLightGreen : kLightGrey);
+    ui->img_Target->setImageIndex(Joystick.Device ? LightGreen : LightGrey);
 }
 
 void TMainForm::sBitBtn3Click()

@@ -29,6 +29,8 @@ class TMainForm : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kParamEditCount = 24;
+    // The editor of axis slot `slot` and parameter row `row` in ParamEdits.
+    static constexpr int paramEditIndex(int slot, int row) { return slot * 3 + row; }
     static constexpr char kCaption[] = "Qorvane  V.1.00";
 
     explicit TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause = realPause,

@@ -51,7 +51,7 @@ void TMainForm::buildGrid()
     for (int slot = 0; slot < kAxisSlots; ++slot) {
         for (int row = 0; row < kParamRows; ++row) {
             auto *edit = new DecimalSpinEdit(ui->clientArea);
-            ParamEdits[slot * kParamRows + row] = edit;
+            ParamEdits[paramEditIndex(slot, row)] = edit;
             CreateDSpinEditBox(edit, ui->clientArea, kEditWidth,
                                static_cast<std::int16_t>(kFirstColumnLeft + kColumnPitch * slot),
                                static_cast<std::int16_t>(rowZeroTop + kRowPitch * row),

@@ -7,11 +7,7 @@
 #include "ui_MainForm.h"
 
 namespace {
-constexpr int kReplyDelayMs = 10;
-constexpr int kLightGreen = 0;
-constexpr int kLightRed = 2;
-
-int editIndex(int slot, int row) { return slot * kParamRows + row; }
+constexpr int kReplyDelayMs = 10; // the joystick needs it to prepare its reply
 } // namespace
 
 bool TMainForm::Read_Param_DZ()
@@ -38,10 +34,10 @@ bool TMainForm::Read_Param_DZ()
     }
 
     if (replyIsCalibrated(CmdBuf)) {
-        ui->sImage2->setImageIndex(kLightGreen);
+        ui->sImage2->setImageIndex(LightGreen);
         ui->sLabel4->setText(QStringLiteral("Calibrated"));
     } else {
-        ui->sImage2->setImageIndex(kLightRed);
+        ui->sImage2->setImageIndex(LightRed);
         ui->sLabel4->setText(QStringLiteral("Not Calibrated"));
     }
     ui->sLabel4->adjustSize();
@@ -49,7 +45,7 @@ bool TMainForm::Read_Param_DZ()
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot) {
             const std::uint8_t byte = CmdBuf[tableOffset(row, slot)];
-            ParamEdits[editIndex(slot, row)]->setValue(static_cast<double>(byteToValue(row, byte)));
+            ParamEdits[paramEditIndex(slot, row)]->setValue(static_cast<double>(byteToValue(row, byte)));
         }
     }
     showProductName();
@@ -61,7 +57,7 @@ void TMainForm::Write_Param_DZ()
     ParamTable table{};
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot)
-            table[row * kAxisSlots + slot] = valueToByte(row, ParamEdits[editIndex(slot, row)]->value());
+            table[row * kAxisSlots + slot] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
     }
     buildWriteFrame(CmdBuf, table);
     if (!Joystick.Device)

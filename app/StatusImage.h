@@ -6,6 +6,13 @@
 
 #include <vector>
 
+// Indexes into ImageList::statusLights().
+enum StatusLight : int {
+    LightGreen = 0, // connected; calibrated
+    LightGrey = 1,  // not connected
+    LightRed = 2,   // before the first tick; not calibrated
+};
+
 // A list of equally sized images addressed by index, each with a name.
 class ImageList {
 public:

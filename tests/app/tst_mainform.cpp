@@ -65,7 +65,7 @@ private slots:
             QCOMPARE(label->text(), text);
         if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             QCOMPARE(button->text(), text);
-            // The text must fit whatever font stands in for the design's.
+            // The text must fit whatever font fontconfig puts in for the one we ask for.
             QVERIFY2(button->fontMetrics().horizontalAdvance(text) < button->width(), qPrintable(text));
         }
     }
