@@ -44,10 +44,10 @@ MemoryHidBackend::MemoryHidBackend(QObject *parent)
     m_clock = [this] { return m_started.elapsed(); };
 }
 
-int MemoryHidBackend::plug(const DeviceSpec &spec)
+int MemoryHidBackend::plug(const DeviceTraits &traits)
 {
     const int id = m_nextId++;
-    m_devices[id].spec = spec;
+    m_devices[id].traits = traits;
     announceChange();
     return id;
 }
@@ -120,11 +120,11 @@ std::vector<HidDeviceInfo> MemoryHidBackend::devices() const
         HidDeviceInfo info;
         info.instanceKey = keyFor(id);
         info.path = QStringLiteral("/dev/memhid%1").arg(id);
-        info.setupClassGuid = device.spec.setupClassGuid;
-        info.vendorId = device.spec.vendorId;
-        info.productId = device.spec.productId;
-        info.productName = device.spec.productName;
-        info.featureReportByteLength = device.spec.featureReportByteLength;
+        info.setupClassGuid = device.traits.setupClassGuid;
+        info.vendorId = device.traits.vendorId;
+        info.productId = device.traits.productId;
+        info.productName = device.traits.productName;
+        info.featureReportByteLength = device.traits.featureReportByteLength;
         list.push_back(info);
     }
     return list;

@@ -19,7 +19,7 @@
 class MemoryHidBackend : public HidBackend {
     Q_OBJECT
 public:
-    struct DeviceSpec {
+    struct DeviceTraits {
         std::uint16_t vendorId = 0x11C0;
         std::uint16_t productId = 0x5606;
         QString productName = QStringLiteral("Test Joystick");
@@ -43,7 +43,7 @@ public:
 
     explicit MemoryHidBackend(QObject *parent = nullptr);
 
-    int plug(const DeviceSpec &spec);
+    int plug(const DeviceTraits &traits);
     void unplug(int device);
     bool isPlugged(int device) const;
 
@@ -69,7 +69,7 @@ public:
 private:
     class Connection;
     struct Device {
-        DeviceSpec spec;
+        DeviceTraits traits;
         bool plugged = true;
         SetHandler onSet;
         GetHandler onGet;

@@ -45,9 +45,9 @@ struct FormFixture {
     // What the next tick of the light timer does.
     void tick() { form.Timer1Timer(); }
 
-    int plugJoystick(const MemoryHidBackend::DeviceSpec &spec = {})
+    int plugJoystick(const MemoryHidBackend::DeviceTraits &traits = {})
     {
-        const int id = backend->plug(spec);
+        const int id = backend->plug(traits);
         backend->setHandlers(
             id,
             [this](const std::uint8_t *data, std::size_t size) {
@@ -66,9 +66,9 @@ struct FormFixture {
     }
 
     // A joystick that is connected and whose read-on-connect is not pending.
-    int connectJoystick(const MemoryHidBackend::DeviceSpec &spec = {})
+    int connectJoystick(const MemoryHidBackend::DeviceTraits &traits = {})
     {
-        const int id = plugJoystick(spec);
+        const int id = plugJoystick(traits);
         form.Timer3->stop();
         return id;
     }

@@ -7,12 +7,12 @@
 class TestDiscovery : public QObject {
     Q_OBJECT
 
-    static MemoryHidBackend::DeviceSpec joystick(const char *name, std::uint16_t productId = 0x5606)
+    static MemoryHidBackend::DeviceTraits joystick(const char *name, std::uint16_t productId = 0x5606)
     {
-        MemoryHidBackend::DeviceSpec spec;
-        spec.productName = QString::fromUtf8(name);
-        spec.productId = productId;
-        return spec;
+        MemoryHidBackend::DeviceTraits traits;
+        traits.productName = QString::fromUtf8(name);
+        traits.productId = productId;
+        return traits;
     }
 
 private slots:
@@ -42,11 +42,11 @@ private slots:
         QFETCH(bool, accepted);
 
         FormFixture f;
-        MemoryHidBackend::DeviceSpec spec = joystick("Stick Ünïcode");
-        spec.setupClassGuid = guid;
-        spec.vendorId = static_cast<std::uint16_t>(vendor);
-        spec.productId = static_cast<std::uint16_t>(product);
-        f.plugJoystick(spec);
+        MemoryHidBackend::DeviceTraits traits = joystick("Stick Ünïcode");
+        traits.setupClassGuid = guid;
+        traits.vendorId = static_cast<std::uint16_t>(vendor);
+        traits.productId = static_cast<std::uint16_t>(product);
+        f.plugJoystick(traits);
 
         QCOMPARE(f.form.Joystick.Device != nullptr, accepted);
         QCOMPARE(f.form.Timer3->isActive(), accepted);
@@ -58,9 +58,9 @@ private slots:
     void connectionRecordsLengthAndNameAndKeepsThemAfterUnplug()
     {
         FormFixture f;
-        MemoryHidBackend::DeviceSpec spec = joystick("Stick");
-        spec.featureReportByteLength = 0x181; // the record holds 8 bits
-        const int id = f.plugJoystick(spec);
+        MemoryHidBackend::DeviceTraits traits = joystick("Stick");
+        traits.featureReportByteLength = 0x181; // the record holds 8 bits
+        const int id = f.plugJoystick(traits);
         QCOMPARE(f.form.Joystick.FeatureLen, 0x81);
         QCOMPARE(f.form.Joystick.ProductName, QByteArray("Stick"));
 
@@ -94,7 +94,7 @@ private slots:
         HidDevice *connected = f.form.Joystick.Device;
         f.form.Timer3->stop(); // as if the read-on-connect had run
 
-        MemoryHidBackend::DeviceSpec keyboard = joystick("Keyboard");
+        MemoryHidBackend::DeviceTraits keyboard = joystick("Keyboard");
         keyboard.vendorId = 0x046D;
         f.plugJoystick(keyboard);
         QCOMPARE(f.form.Joystick.Device, connected);
@@ -150,7 +150,7 @@ private slots:
     {
         auto *f = new FormFixture;
         f->plugJoystick(joystick("Stick"));
-        MemoryHidBackend::DeviceSpec other = joystick("Other");
+        MemoryHidBackend::DeviceTraits other = joystick("Other");
         other.vendorId = 1;
         f->plugJoystick(other);
         f->form.FormClose();

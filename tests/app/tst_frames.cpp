@@ -20,9 +20,9 @@ private slots:
     {
         QFETCH(int, featureLength);
         FormFixture f;
-        MemoryHidBackend::DeviceSpec spec;
-        spec.featureReportByteLength = static_cast<std::uint32_t>(featureLength);
-        f.connectJoystick(spec);
+        MemoryHidBackend::DeviceTraits traits;
+        traits.featureReportByteLength = static_cast<std::uint32_t>(featureLength);
+        f.connectJoystick(traits);
         f.form.CmdBuf[200] = 0xAB; // as a long reply would have left it
 
         f.form.ShortCMD(CmdDefaults, kGroup);

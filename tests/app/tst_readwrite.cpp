@@ -132,9 +132,9 @@ private slots:
         QFETCH(int, transfers);
 
         FormFixture f;
-        MemoryHidBackend::DeviceSpec spec;
-        spec.featureReportByteLength = static_cast<std::uint32_t>(featureLength);
-        const int id = f.connectJoystick(spec);
+        MemoryHidBackend::DeviceTraits traits;
+        traits.featureReportByteLength = static_cast<std::uint32_t>(featureLength);
+        const int id = f.connectJoystick(traits);
         f.backend->setOpenStatus(id, static_cast<HidStatus>(openStatus));
         f.reply = sampleReply(0x01);
         markGrid(f);
@@ -176,9 +176,9 @@ private slots:
         QFETCH(int, sent);
 
         FormFixture f;
-        MemoryHidBackend::DeviceSpec spec;
-        spec.featureReportByteLength = static_cast<std::uint32_t>(featureLength);
-        const int id = f.connectJoystick(spec);
+        MemoryHidBackend::DeviceTraits traits;
+        traits.featureReportByteLength = static_cast<std::uint32_t>(featureLength);
+        const int id = f.connectJoystick(traits);
         if (failure != static_cast<int>(HidStatus::Ok))
             f.backend->failNextTransfers(id, static_cast<HidStatus>(failure));
         f.form.Write_Param_DZ();

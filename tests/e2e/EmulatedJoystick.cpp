@@ -26,14 +26,14 @@ HidResult toHidResult(const JoystickEmulator::TransferResult &result, std::size_
     return HidResult::ok();
 }
 
-MemoryHidBackend::DeviceSpec specFor(const JoystickEmulator::Identity &identity)
+MemoryHidBackend::DeviceTraits traitsFor(const JoystickEmulator::Identity &identity)
 {
-    MemoryHidBackend::DeviceSpec spec;
-    spec.vendorId = identity.vendorId;
-    spec.productId = identity.productId;
-    spec.productName = QString::fromStdString(identity.name);
-    spec.featureReportByteLength = EmulatedJoystick::kFeatureReportByteLength;
-    return spec;
+    MemoryHidBackend::DeviceTraits traits;
+    traits.vendorId = identity.vendorId;
+    traits.productId = identity.productId;
+    traits.productName = QString::fromStdString(identity.name);
+    traits.featureReportByteLength = EmulatedJoystick::kFeatureReportByteLength;
+    return traits;
 }
 
 } // namespace
@@ -52,7 +52,7 @@ EmulatedJoystick::~EmulatedJoystick()
 
 int EmulatedJoystick::plug()
 {
-    m_device = m_backend.plug(specFor(m_emulator.identity()));
+    m_device = m_backend.plug(traitsFor(m_emulator.identity()));
     m_backend.setHandlers(
         m_device,
         [this](const std::uint8_t *data, std::size_t size) {

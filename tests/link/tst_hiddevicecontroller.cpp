@@ -34,11 +34,11 @@ class TestHidDeviceController : public QObject {
         }
     };
 
-    static MemoryHidBackend::DeviceSpec named(const char *name)
+    static MemoryHidBackend::DeviceTraits named(const char *name)
     {
-        MemoryHidBackend::DeviceSpec spec;
-        spec.productName = QString::fromLatin1(name);
-        return spec;
+        MemoryHidBackend::DeviceTraits traits;
+        traits.productName = QString::fromLatin1(name);
+        return traits;
     }
 
 private slots:
