@@ -28,7 +28,6 @@ public:
     HidDevice(const HidDevice &) = delete;
     HidDevice &operator=(const HidDevice &) = delete;
 
-    const HidDeviceInfo &info() const { return m_info; }
     QString setupClassGuid() const { return m_info.setupClassGuid; }
     std::uint16_t vendorId() const { return m_info.vendorId; }
     std::uint16_t productId() const { return m_info.productId; }

@@ -73,11 +73,6 @@ void MemoryHidBackend::setHandlers(int device, SetHandler onSet, GetHandler onGe
     m_devices[device].onGet = std::move(onGet);
 }
 
-void MemoryHidBackend::queueReply(int device, std::vector<std::uint8_t> reply)
-{
-    m_devices[device].replies.push_back(std::move(reply));
-}
-
 void MemoryHidBackend::failNextTransfers(int device, HidStatus status, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -186,11 +181,6 @@ HidResult MemoryHidBackend::transfer(int id, Direction direction, std::uint8_t *
         result = device.onGet(data, size);
     } else {
         std::fill(data, data + size, std::uint8_t{0});
-        if (!device.replies.empty()) {
-            const std::vector<std::uint8_t> &reply = device.replies.front();
-            std::copy_n(reply.begin(), std::min(size, reply.size()), data);
-            device.replies.pop_front();
-        }
     }
 
     record.status = result.status;

@@ -12,7 +12,7 @@
 
 // A HID backend that lives in memory, for tests: devices are plugged and
 // unplugged by the test, every transfer is recorded with the time it
-// happened, and replies and failures can be scripted.
+// happened, and answers and failures can be scripted.
 //
 // Like a real system, plug events reach the controller through the event
 // loop, never from inside the call that caused them.
@@ -37,7 +37,7 @@ public:
     };
 
     // Answers for one device; unset handlers accept a set and answer a get
-    // from the scripted replies (or with zeros).
+    // with zeros.
     using SetHandler = std::function<HidResult(const std::uint8_t *data, std::size_t size)>;
     using GetHandler = std::function<HidResult(std::uint8_t *data, std::size_t size)>;
 
@@ -48,7 +48,6 @@ public:
     bool isPlugged(int device) const;
 
     void setHandlers(int device, SetHandler onSet, GetHandler onGet);
-    void queueReply(int device, std::vector<std::uint8_t> reply);
     // The next transfer(s) of the device fail with `status`. A failing get
     // with TransferFailed models a short transfer.
     void failNextTransfers(int device, HidStatus status, int count = 1);
@@ -73,7 +72,6 @@ private:
         bool plugged = true;
         SetHandler onSet;
         GetHandler onGet;
-        std::deque<std::vector<std::uint8_t>> replies;
         std::deque<HidStatus> failures;
         std::deque<HidStatus> getFailures;
         HidStatus openStatus = HidStatus::Ok;

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "MemoryHidBackend.h"
 #include "StatusImage.h"
+#include "WindowReadout.h"
 
 #include <QLabel>
 #include <QTest>
@@ -15,7 +16,7 @@
 // A window on the in-memory HID backend, with a clock that only the
 // protocol's pauses move, so that tests see every pause and every frame's
 // time without waiting for real.
-struct FormFixture {
+struct FormFixture : WindowReadout {
     std::int64_t nowMs = 0;
     std::vector<int> pauses;
     // Pauses and transfers in the order they happened: "pause 5", "set 0010", "get".
@@ -30,6 +31,7 @@ struct FormFixture {
                    }};
 
     FormFixture()
+        : WindowReadout{&form}
     {
         backend->setClock([this] { return nowMs; });
         settle(); // the controller's first change event
@@ -73,15 +75,7 @@ struct FormFixture {
         return id;
     }
 
-    template <typename T> T *find(const char *name) const
-    {
-        return form.findChild<T *>(QString::fromLatin1(name));
-    }
-    QString status() const { return find<QLabel>("sLabelFX3")->text(); }
-    int connectionLight() const { return find<StatusImage>("img_Target")->imageIndex(); }
-    int calibrationLight() const { return find<StatusImage>("sImage2")->imageIndex(); }
-    QString calibrationText() const { return find<QLabel>("sLabel4")->text(); }
-    double edit(int slot, int row) const { return form.ParamEdits[slot * 3 + row]->value(); }
+    double edit(int slot, int row) const { return editor(slot, row)->value(); }
 
     std::vector<MemoryHidBackend::Transfer> sent() const
     {

@@ -6,6 +6,7 @@
 #include "MainForm.h"
 #include "MemoryHidBackend.h"
 #include "StatusImage.h"
+#include "WindowReadout.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,11 +21,7 @@
 // only the protocol's pauses are fake: they are recorded and move a clock
 // that the window's backend and the emulator share, so that the gaps
 // between frames can be read from the emulator's own log.
-struct WindowOnEmulator {
-    static constexpr int kLightGreen = 0;
-    static constexpr int kLightGrey = 1;
-    static constexpr int kLightRed = 2;
-
+struct WindowOnEmulator : WindowReadout {
     std::int64_t nowMs = 0;
     std::vector<int> pauses;
     JoystickEmulator emulator;
@@ -36,23 +33,12 @@ struct WindowOnEmulator {
     EmulatedJoystick joystick{*backend, emulator};
 
     explicit WindowOnEmulator(JoystickEmulator::Options options = {})
-        : emulator(std::move(options))
+        : WindowReadout{&form}
+        , emulator(std::move(options))
     {
         backend->setClock([this] { return nowMs; });
         emulator.setClock([this] { return nowMs; });
     }
-
-    template <typename T> T *find(const char *name) const
-    {
-        return form.findChild<T *>(QString::fromLatin1(name));
-    }
-    QString status() const { return find<QLabel>("sLabelFX3")->text(); }
-    QString statusDetail() const { return find<QLabel>("sLabelFX3")->toolTip(); }
-    int connectionLight() const { return find<StatusImage>("img_Target")->imageIndex(); }
-    int calibrationLight() const { return find<StatusImage>("sImage2")->imageIndex(); }
-    QString calibrationText() const { return find<QLabel>("sLabel4")->text(); }
-    QPushButton *button(const char *name) const { return find<QPushButton>(name); }
-    DecimalSpinEdit *editor(int slot, int row) const { return form.ParamEdits[slot * 3 + row]; }
 
     // What the 24 editors show, in the order of the table on the wire.
     QStringList gridTexts() const
