@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -259,10 +260,36 @@ bool DecimalSpinEdit::event(QEvent *event)
         showFormattedValue();
         updateGeometry();
         break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down)
+            return stepWithoutModifier(static_cast<QInputEvent *>(event));
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return stepWithoutModifier(static_cast<QInputEvent *>(event));
     default:
         break;
     }
     return QAbstractSpinBox::event(event);
+}
+
+bool DecimalSpinEdit::stepWithoutModifier(QInputEvent *event)
+{
+    // Qt multiplies a step by ten while the style's step modifier (Ctrl) is
+    // held, so Ctrl+Up on 5.0 would give 6.0. Every step here is one
+    // increment, so the modifier is hidden from the spin box while it
+    // handles the key, click or wheel. Page Up/Down never get here and keep
+    // Qt's ten increments.
+    const auto stepModifier =
+        static_cast<Qt::KeyboardModifier>(style()->styleHint(QStyle::SH_SpinBox_StepModifier, nullptr, this));
+    const Qt::KeyboardModifiers held = event->modifiers();
+    event->setModifiers(held & ~Qt::KeyboardModifiers(stepModifier));
+    const bool handled = QAbstractSpinBox::event(event);
+    event->setModifiers(held);
+    return handled;
 }
 
 bool DecimalSpinEdit::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFont;
+class QInputEvent;
 class QLabel;
 
 // A spin editor for a decimal number that, unlike QDoubleSpinBox, stores the
@@ -18,6 +19,9 @@ class QLabel;
 // While the user types, the value follows the text at every keystroke
 // (limited to the range; an empty text or a lone sign counts as 0) and the
 // text stays as typed until editing finishes (focus loss or Enter).
+//
+// An arrow key, a spin button click or a wheel notch moves the value by one
+// increment, with or without Ctrl; Page Up/Down move it by ten.
 //
 // The editor can carry a caption label centred above it. The label is a
 // sibling (a child of the editor's parent), so it may stand outside the
@@ -78,6 +82,7 @@ private:
     void storeValue(double value);
     void showFormattedValue();
     void followTypedText(const QString &text);
+    bool stepWithoutModifier(QInputEvent *event);
 
     void placeBoundLabel();
     void updateBoundLabelVisibility();

@@ -63,6 +63,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, Q
     sAlphaImageList1 = ImageList::statusLights();
     ui->img_Target->setImageList(&sAlphaImageList1);
     ui->sImage2->setImageList(&sAlphaImageList1);
+    describeControls();
 
     m_controller = std::make_unique<HidDeviceController>(std::move(backend));
     HidCtl = m_controller.get();
@@ -101,6 +102,33 @@ TMainForm::~TMainForm()
     HidCtl = nullptr;
     if (MainForm == this)
         MainForm = nullptr;
+}
+
+void TMainForm::describeControls()
+{
+    // The log box lies below the visible part of the window: Tab must lead
+    // out of it again instead of typing a tab character nobody sees.
+    ui->sMemo1->setTabChangesFocus(true);
+    ui->sMemo1->setAccessibleName(QStringLiteral("Log"));
+
+    // The lights tell their state by colour only; a screen reader reads
+    // their descriptions instead.
+    const auto byLight = [](const char *green, const char *grey, const char *red) {
+        QStringList descriptions(3);
+        descriptions[LightGreen] = QString::fromLatin1(green);
+        descriptions[LightGrey] = QString::fromLatin1(grey);
+        descriptions[LightRed] = QString::fromLatin1(red);
+        return descriptions;
+    };
+    ui->img_Target->setAccessibleName(QStringLiteral("Connection"));
+    ui->img_Target->describeStates(
+        byLight("Joystick connected", "Joystick not connected", "Joystick not connected"),
+        QStringLiteral("Joystick not connected"));
+    ui->sImage2->setAccessibleName(QStringLiteral("Calibration"));
+    ui->sImage2->describeStates(byLight("Calibrated", "Calibration unknown", "Not Calibrated"),
+                                QStringLiteral("Calibration unknown"));
+    // The status line keeps no accessible name of its own: its text is its
+    // name, and QLabel announces a new text as a name change.
 }
 
 void TMainForm::applyWindowFrame()

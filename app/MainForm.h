@@ -78,6 +78,7 @@ protected:
 
 private:
     void buildGrid();
+    void describeControls();
     void applyWindowFrame();
     void armTimer3();
     // The status line normally names the joystick; after a failed transfer

@@ -11,19 +11,20 @@ namespace {
 struct SlotColumn {
     const char *caption; // empty: the slot has no label
     bool shown;
+    const char *name; // what a screen reader calls the column
 };
 
 // Slot 3 is carried in the parameter block but has no axis behind it; its
 // editors exist, hidden, and Throttle takes its place on screen.
 constexpr std::array<SlotColumn, kAxisSlots> kSlots{{
-    {" Axis X", true},
-    {" Axis Y", true},
-    {" Twist", true},
-    {"", false},
-    {" Throttle", true},
-    {" Rudder", true},
-    {" Left Brake", true},
-    {" Right Brake", true},
+    {" Axis X", true, "Axis X"},
+    {" Axis Y", true, "Axis Y"},
+    {" Twist", true, "Twist"},
+    {"", false, ""},
+    {" Throttle", true, "Throttle"},
+    {" Rudder", true, "Rudder"},
+    {" Left Brake", true, "Left Brake"},
+    {" Right Brake", true, "Right Brake"},
 }};
 constexpr int kHiddenSlot = 3;
 constexpr int kMovedSlot = 4;
@@ -31,8 +32,9 @@ constexpr int kMovedSlot = 4;
 struct ParamRow {
     float minimum;
     float maximum;
+    const char *name; // the row's label on the left
 };
-constexpr std::array<ParamRow, kParamRows> kRows{{{0, 25}, {0, 25}, {8, 12}}};
+constexpr std::array<ParamRow, kParamRows> kRows{{{0, 25, "DZ Low"}, {0, 25, "DZ High"}, {8, 12, "Resolution"}}};
 constexpr int kResolutionRow = 2;
 
 constexpr int kEditWidth = 70;
@@ -61,6 +63,12 @@ void TMainForm::buildGrid()
                 edit->setDecimalPlaces(0); // re-limits the 0 it holds to 8
             }
             edit->setAlignment(Qt::AlignCenter);
+            // The captions and row labels are separate labels that nothing
+            // ties to an editor, so a screen reader would otherwise know an
+            // editor by its number alone.
+            if (kSlots[slot].shown)
+                edit->setAccessibleName(
+                    QStringLiteral("%1, %2").arg(QLatin1String(kSlots[slot].name), QLatin1String(kRows[row].name)));
             if (slot == kHiddenSlot)
                 edit->setVisible(false);
             if (slot == kMovedSlot)

@@ -7,9 +7,14 @@
 QorvaneApplication::QorvaneApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // The application name is also the class of the window's WM_CLASS,
+    // which the desktop entry's StartupWMClass matches. No display name is
+    // set: Qt would append it to every window title on X11 and Wayland, and
+    // the window's title is exactly TMainForm::kCaption.
     setApplicationName(QString::fromLatin1(kTitle));
-    setApplicationDisplayName(QString::fromLatin1(kTitle));
     setApplicationVersion(QStringLiteral("1.00"));
+    // Wayland compositors match the window to its menu entry and icon by this.
+    setDesktopFileName(QStringLiteral("io.github.qorvane.Qorvane"));
 }
 
 bool QorvaneApplication::notify(QObject *receiver, QEvent *event)

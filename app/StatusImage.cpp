@@ -1,5 +1,7 @@
 #include "StatusImage.h"
 
+#include "Accessibility.h"
+
 void ImageList::add(const QString &name, const QPixmap &image)
 {
     m_images.push_back({name, image});
@@ -37,10 +39,25 @@ void StatusImage::setImageList(const ImageList *list)
 
 void StatusImage::setImageIndex(int index)
 {
-    if (index == m_index)
-        return;
-    m_index = index;
-    refresh();
+    m_set = true;
+    if (index != m_index) {
+        m_index = index;
+        refresh();
+    }
+    updateDescription();
+}
+
+void StatusImage::describeStates(const QStringList &byIndex, const QString &notSetYet)
+{
+    m_descriptions = byIndex;
+    m_notSetDescription = notSetYet;
+    m_set = false;
+    updateDescription();
+}
+
+void StatusImage::updateDescription()
+{
+    Accessibility::describe(this, m_set ? m_descriptions.value(m_index) : m_notSetDescription);
 }
 
 void StatusImage::refresh()

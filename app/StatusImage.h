@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -33,6 +34,12 @@ private:
 };
 
 // Shows the image of an ImageList that imageIndex selects.
+//
+// A light says something only by its colour, so for a screen reader it can
+// carry a description of each index. The description given for "not set
+// yet" holds until the next setImageIndex() call, even one that repeats the
+// index shown: the colour before the first reading may be the same as that
+// of a real state.
 class StatusImage : public QLabel {
     Q_OBJECT
     Q_PROPERTY(int imageIndex READ imageIndex WRITE setImageIndex)
@@ -43,9 +50,16 @@ public:
     int imageIndex() const { return m_index; }
     void setImageIndex(int index);
 
+    // `byIndex[i]` describes image index i (none for an index past its end).
+    void describeStates(const QStringList &byIndex, const QString &notSetYet);
+
 private:
     void refresh();
+    void updateDescription();
 
     const ImageList *m_list = nullptr;
     int m_index = -1;
+    QStringList m_descriptions;
+    QString m_notSetDescription;
+    bool m_set = false;
 };

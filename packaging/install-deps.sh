@@ -8,8 +8,9 @@ set -eu
 RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev fontconfig fonts-dejavu-core fonts-liberation2"
 # clang and its runtime build the descriptor fuzzer; qemu, busybox and cpio
 # boot a real kernel for the end-to-end test of the Linux backend; Xvfb
-# gives the program a window that a test can close like a user.
-TEST_PACKAGES="clang libclang-rt-14-dev qemu-system-x86 busybox-static cpio xvfb libxcb1-dev"
+# gives the program a window that a test can close like a user; Qt's
+# private headers let the accessibility test listen like a screen reader.
+TEST_PACKAGES="clang libclang-rt-14-dev qemu-system-x86 busybox-static cpio xvfb libxcb1-dev qt6-base-private-dev"
 OPTIONAL_PACKAGES="fonts-liberation2 libclang-rt-14-dev"
 
 case "${1:-runtime}" in
