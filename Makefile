@@ -1,12 +1,16 @@
 # The two commands a new user needs:
 #   make run   installs what is missing, builds and starts Qorvane
-#   make test  installs what is missing, builds with sanitizers and runs every test
+#   make test  installs what is missing, builds with sanitizers and runs every test,
+#              then builds the packages and checks them
+# and for installing it like any other program:
+#   make package  builds qorvane_<version>_<arch>.deb and qorvane-<version>.<arch>.rpm
 BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-test
+PACKAGE_BUILD_DIR ?= build-package
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX         ?= /usr/local
 
-.PHONY: all deps test-deps build run test install clean
+.PHONY: all deps test-deps package-deps build run test install package clean
 
 all: build
 
@@ -15,6 +19,9 @@ deps:
 
 test-deps:
 	@packaging/install-deps.sh test
+
+package-deps:
+	@packaging/install-deps.sh package
 
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQORVANE_BUILD_TESTS=OFF
@@ -32,6 +39,27 @@ test: test-deps
 	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DQORVANE_SANITIZE=ON -DQORVANE_WERROR=ON
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) package
+	packaging/check-packages.sh $(PACKAGE_BUILD_DIR)
+
+# The packaged program gets Debian's hardening flags (stack protector,
+# fortified libc calls, full RELRO); -g is left out because the packages
+# carry stripped binaries. Where dpkg-buildflags is missing they are empty.
+PACKAGE_BUILDFLAGS = $(shell DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1) 2>/dev/null)
+PACKAGE_CXXFLAGS   = $(filter-out -g,$(call PACKAGE_BUILDFLAGS,CPPFLAGS) $(call PACKAGE_BUILDFLAGS,CXXFLAGS))
+PACKAGE_LDFLAGS    = $(call PACKAGE_BUILDFLAGS,LDFLAGS)
+
+# A release build of its own, installed into /usr, packaged by CPack; the
+# packages are copied to the top of the tree, ready for
+# `sudo apt install ./qorvane_<version>_<arch>.deb`.
+package: package-deps
+	cmake -S . -B $(PACKAGE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DQORVANE_BUILD_TESTS=OFF \
+	      -DCMAKE_CXX_FLAGS="$(PACKAGE_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(PACKAGE_LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD_DIR) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD_DIR)/*.deb $(PACKAGE_BUILD_DIR)/*.rpm
+	cd $(PACKAGE_BUILD_DIR) && cpack
+	cp $(PACKAGE_BUILD_DIR)/*.deb $(PACKAGE_BUILD_DIR)/*.rpm .
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(PACKAGE_BUILD_DIR)
+	rm -f qorvane_*.deb qorvane-*.rpm

@@ -2,7 +2,9 @@
 # Installs the Debian/Ubuntu packages that building, running or testing
 # Qorvane needs and that are not installed yet.
 #   install-deps.sh runtime   build and run the program
-#   install-deps.sh test      also everything the test suite uses
+#   install-deps.sh package   also what building the .deb and .rpm needs
+#   install-deps.sh test      also everything the test suite uses, and what
+#                             checking the packages needs
 set -eu
 
 RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev fontconfig fonts-dejavu-core fonts-liberation2"
@@ -11,12 +13,18 @@ RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev f
 # gives the program a window that a test can close like a user; Qt's
 # private headers let the accessibility test listen like a screen reader.
 TEST_PACKAGES="clang libclang-rt-14-dev qemu-system-x86 busybox-static cpio xvfb libxcb1-dev qt6-base-private-dev"
+# dpkg-shlibdeps (dpkg-dev) computes the .deb's dependencies and CPack finds
+# the binaries for it with file; rpmbuild is in rpm.
+PACKAGE_PACKAGES="dpkg-dev file rpm"
+# What packaging/check-packages.sh runs on the packages.
+PACKAGE_CHECK_PACKAGES="lintian desktop-file-utils appstream"
 OPTIONAL_PACKAGES="fonts-liberation2 libclang-rt-14-dev"
 
 case "${1:-runtime}" in
     runtime) wanted="$RUNTIME_PACKAGES" ;;
-    test)    wanted="$RUNTIME_PACKAGES $TEST_PACKAGES" ;;
-    *) echo "usage: $0 runtime|test" >&2; exit 2 ;;
+    package) wanted="$RUNTIME_PACKAGES $PACKAGE_PACKAGES" ;;
+    test)    wanted="$RUNTIME_PACKAGES $TEST_PACKAGES $PACKAGE_PACKAGES $PACKAGE_CHECK_PACKAGES" ;;
+    *) echo "usage: $0 runtime|package|test" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
