@@ -23,14 +23,14 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
 
     Joystick.Device = device;
     Joystick.FeatureLen = static_cast<std::uint8_t>(device->GetCaps().FeatureReportByteLength & 0xFF);
-    Joystick.ProductName = device->GetProductName().toUtf8();
+    Joystick.ProductName = device->GetProductName();
     showProductName();
     armTimer3();
 
     // Without a permission rule the joystick is found but cannot be opened;
     // say so now rather than failing silently at the first transfer.
     if (const HidResult access = device->checkAccess(); access.status == HidStatus::PermissionDenied)
-        showStatus(noAccessText(), noAccessDetail(access.detail));
+        showStatus(noAccessText(), noAccessDetail(QString::fromStdString(access.detail)));
     return true;
 }
 

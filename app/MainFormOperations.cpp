@@ -1,20 +1,15 @@
-// What each trigger sends, and the pauses the joystick needs between frames.
+// What each trigger sends; the frames and the pauses between them are the
+// device layer's, shared with qorvanectl.
 #include "MainForm.h"
 
 #include <QTimer>
 
-namespace {
-constexpr int kPrepareDelayMs = 5;
-constexpr int kBootCommandGapMs = 10;
-constexpr int kBootSettleMs = 2000;
-} // namespace
-
 bool TMainForm::preCMD()
 {
-    m_pause(kPrepareDelayMs);
-    if (!Joystick.Device)
+    Exchange sent;
+    if (!m_operations.prepare(&sent))
         return false;
-    ShortCMD(CmdPrepare, kGroup);
+    reportExchange(sent, Transfer::Command);
     return true;
 }
 
@@ -27,13 +22,7 @@ void TMainForm::Timer3Timer()
 
 void TMainForm::btnStartClick()
 {
-    if (!preCMD())
-        return;
-    m_pause(kBootCommandGapMs);
-    ShortCMD(CmdBoot1, kGroup);
-    m_pause(kBootCommandGapMs);
-    ShortCMD(CmdBoot2, kGroup);
-    m_pause(kBootSettleMs);
+    reportExchange(m_operations.bootloader(), Transfer::Command);
 }
 
 void TMainForm::sButton1Click()

@@ -2,38 +2,20 @@
 #include "MainForm.h"
 
 #include "DecimalSpinEdit.h"
-#include "HidDevice.h"
 #include "ParamBlock.h"
 #include "ui_MainForm.h"
 
-namespace {
-constexpr int kReplyDelayMs = 10; // the joystick needs it to prepare its reply
-} // namespace
-
 bool TMainForm::Read_Param_DZ()
 {
-    buildReadRequest(CmdBuf);
-    if (!Joystick.Device)
-        return true;
-
-    // Decoding a block that did not arrive whole would put values into the
-    // grid that the joystick does not hold, and the next Write would store
-    // them. So nothing is shown unless both transfers succeeded.
-    if (Joystick.FeatureLen < kBlockLength) {
-        showStatus(reportTooShortText(Joystick.FeatureLen));
-        return true;
-    }
-    if (const HidResult sent = Joystick.Device->SetFeature(CmdBuf.data(), Joystick.FeatureLen); !sent) {
-        reportTransfer(sent, Transfer::Read);
-        return true;
-    }
-    m_pause(kReplyDelayMs);
-    if (const HidResult fetched = Joystick.Device->GetFeature(CmdBuf.data(), Joystick.FeatureLen); !fetched) {
-        reportTransfer(fetched, Transfer::Read);
+    // Nothing is shown unless the whole block arrived: the device layer
+    // refuses to decode anything less.
+    const BlockRead read = m_operations.readParamBlock();
+    if (!read) {
+        reportExchange(read, Transfer::Read);
         return true;
     }
 
-    if (replyIsCalibrated(CmdBuf)) {
+    if (read.calibrated) {
         ui->sImage2->setImageIndex(LightGreen);
         ui->sLabel4->setText(QStringLiteral("Calibrated"));
     } else {
@@ -44,7 +26,7 @@ bool TMainForm::Read_Param_DZ()
 
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot) {
-            const std::uint8_t byte = CmdBuf[tableOffset(row, slot)];
+            const std::uint8_t byte = read.table[tableIndex(row, slot)];
             ParamEdits[paramEditIndex(slot, row)]->setValue(static_cast<double>(byteToValue(row, byte)));
         }
     }
@@ -57,17 +39,7 @@ void TMainForm::Write_Param_DZ()
     ParamTable table{};
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot)
-            table[row * kAxisSlots + slot] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
+            table[tableIndex(row, slot)] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
     }
-    buildWriteFrame(CmdBuf, table);
-    if (!Joystick.Device)
-        return;
-
-    // Half a block would leave the joystick with a table of which only the
-    // first bytes are ours; send all of it or nothing.
-    if (Joystick.FeatureLen < kBlockLength) {
-        showStatus(reportTooShortText(Joystick.FeatureLen));
-        return;
-    }
-    reportTransfer(Joystick.Device->SetFeature(CmdBuf.data(), Joystick.FeatureLen), Transfer::Write);
+    reportExchange(m_operations.writeParamBlock(table), Transfer::Write);
 }

@@ -43,8 +43,8 @@ QString failureText(Transfer transfer, const HidResult &result)
 QString failureDetail(const HidResult &result)
 {
     if (result.status == HidStatus::PermissionDenied)
-        return noAccessDetail(result.detail);
-    return result.detail;
+        return noAccessDetail(QString::fromStdString(result.detail));
+    return QString::fromStdString(result.detail);
 }
 
 QString reportTooShortText(int featureLength)

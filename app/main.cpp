@@ -1,4 +1,4 @@
-#include "LinuxHidBackend.h"
+#include "HidBackend.h"
 #include "MainForm.h"
 #include "QorvaneApplication.h"
 
@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
 {
     QorvaneApplication app(argc, argv);
     try {
-        TMainForm window(std::make_unique<LinuxHidBackend>());
+        TMainForm window(makeSystemHidBackend());
         window.show();
         QorvaneApplication::exec();
     } catch (const std::exception &error) {

@@ -1,5 +1,7 @@
 #include "DeviceFilter.h"
 
+#include "HidBackend.h"
+
 void setMatchConstants(t_Device &record)
 {
     record.VendorID = kJoystickVendorId;
@@ -8,22 +10,22 @@ void setMatchConstants(t_Device &record)
     record.ProductName.clear();
 }
 
-QString upperCaseAscii(const QString &text)
+std::string upperCaseAscii(std::string_view text)
 {
-    QString upper = text;
-    for (QChar &c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
+    std::string upper(text);
+    for (char &c : upper) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     }
     return upper;
 }
 
-bool isHidSetupClass(const QString &setupClassGuid)
+bool isHidSetupClass(std::string_view setupClassGuid)
 {
-    return upperCaseAscii(setupClassGuid) == QLatin1String(kHidClassGuidUpper);
+    return upperCaseAscii(setupClassGuid) == kHidClassGuidUpper;
 }
 
-bool matchesJoystick(const t_Device &record, const QString &setupClassGuid, std::uint16_t vendorId,
+bool matchesJoystick(const t_Device &record, std::string_view setupClassGuid, std::uint16_t vendorId,
                      std::uint16_t productId)
 {
     if (!isHidSetupClass(setupClassGuid))
@@ -32,4 +34,16 @@ bool matchesJoystick(const t_Device &record, const QString &setupClassGuid, std:
         return false;
     const auto code = static_cast<std::uint16_t>(productId ^ kProductCodeMask);
     return code == record.ProductCode1 || code == record.ProductCode2;
+}
+
+std::vector<HidDeviceInfo> matchingJoysticks(const std::vector<HidDeviceInfo> &devices)
+{
+    t_Device record;
+    setMatchConstants(record);
+    std::vector<HidDeviceInfo> joysticks;
+    for (const HidDeviceInfo &device : devices) {
+        if (matchesJoystick(record, device.setupClassGuid, device.vendorId, device.productId))
+            joysticks.push_back(device);
+    }
+    return joysticks;
 }

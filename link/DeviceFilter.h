@@ -2,9 +2,12 @@
 
 #include "DeviceRecords.h"
 
-#include <QString>
-
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct HidDeviceInfo;
 
 // The joystick family: vendor 0x11C0, and a product ID that, XOR 0xA534,
 // gives one of two stored codes (product IDs 0x5606 and 0x5607).
@@ -17,8 +20,11 @@ inline constexpr char kHidClassGuidUpper[] = "{745A17A0-74D3-11D0-B6FE-00A0C90F5
 void setMatchConstants(t_Device &record);
 
 // Only the ASCII letters change; Windows reports the GUID in either case.
-QString upperCaseAscii(const QString &text);
+std::string upperCaseAscii(std::string_view text);
 
-bool isHidSetupClass(const QString &setupClassGuid);
-bool matchesJoystick(const t_Device &record, const QString &setupClassGuid, std::uint16_t vendorId,
+bool isHidSetupClass(std::string_view setupClassGuid);
+bool matchesJoystick(const t_Device &record, std::string_view setupClassGuid, std::uint16_t vendorId,
                      std::uint16_t productId);
+
+// The joysticks among `devices`, in their order, by the window's filter.
+std::vector<HidDeviceInfo> matchingJoysticks(const std::vector<HidDeviceInfo> &devices);

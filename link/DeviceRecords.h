@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <cstdint>
+#include <string>
 
 class HidDevice;
 
@@ -15,7 +14,7 @@ struct t_Device {
     std::uint16_t ProductCode2 = 0;
     std::uint8_t FeatureLen = 0; // report ID byte included
     HidDevice *Device = nullptr; // held checked out from the controller, never freed here
-    QByteArray ProductName;      // UTF-8
+    std::string ProductName;     // UTF-8
 };
 
 struct t_SYS {

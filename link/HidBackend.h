@@ -1,36 +1,45 @@
 #pragma once
 
-#include "HidResult.h"
+// The one OS-specific seam of the HID layer: list the devices, say when the
+// set changes, open one. Plain C++, so that every front-end (the window,
+// qorvanectl) and every system's build share it. A backend is used from one
+// thread only.
 
-#include <QObject>
-#include <QString>
+#include "HidResult.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The class GUID that Windows reports for every HID device. Backends report
-// it in this lower-case form for each device they list.
+// it (in either case) for each device they list.
 inline constexpr char kHidSetupClassGuid[] = "{745a17a0-74d3-11d0-b6fe-00a0c90f57da}";
 
 // What a backend knows about a present HID device without opening it.
 struct HidDeviceInfo {
     // Identifies this appearance of the device: a device that is unplugged
     // and plugged in again gets a new key, even where the OS reuses the node.
-    QString instanceKey;
-    QString path;           // what open() needs, e.g. /dev/hidraw3
-    QString setupClassGuid; // empty when it cannot be read
+    std::string instanceKey;
+    std::string path;           // what open() needs, e.g. /dev/hidraw3
+    std::string setupClassGuid; // empty when it cannot be read
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
-    QString productName;    // at most 254 UTF-16 units, empty when there is none
+    std::string productName;    // UTF-8; at most 254 UTF-16 units, empty when there is none
     // Largest feature report in bytes plus one for the report ID (which counts
     // even when the device uses no IDs); 0 when there is no feature report.
     std::uint32_t featureReportByteLength = 0;
+    // Each feature report's own length, report ID byte included, by report
+    // ID. Empty where the backend does not know them; the system then sizes
+    // reports itself, or moves what the caller asks.
+    std::map<std::uint8_t, std::uint32_t> featureReportLengths;
 };
 
 // An open device. Buffers start with the report ID in byte 0 and their size
-// counts it.
+// counts it. Both calls report in HidResult::transferred how many bytes
+// moved; a fetch writes only the bytes the reply brought.
 class HidConnection {
 public:
     virtual ~HidConnection() = default;
@@ -38,13 +47,23 @@ public:
     virtual HidResult getFeature(std::uint8_t *data, std::size_t size) = 0;
 };
 
-// The one OS-specific seam of the HID layer: list the devices, tell when the
-// set changes, open one. Everything runs on the thread that owns the backend.
-class HidBackend : public QObject {
-    Q_OBJECT
+// What a caller waits on to learn that the set of devices may have changed:
+// a file descriptor that becomes readable, or on Windows an event handle
+// that becomes signalled.
+#ifdef _WIN32
+using HidChangeHandle = void *;
+inline const HidChangeHandle kNoChangeHandle = nullptr;
+#else
+using HidChangeHandle = int;
+inline constexpr HidChangeHandle kNoChangeHandle = -1;
+#endif
+
+class HidBackend {
 public:
-    using QObject::QObject;
-    ~HidBackend() override = default;
+    HidBackend() = default;
+    virtual ~HidBackend() = default;
+    HidBackend(const HidBackend &) = delete;
+    HidBackend &operator=(const HidBackend &) = delete;
 
     // The devices present now, in a stable order.
     virtual std::vector<HidDeviceInfo> devices() const = 0;
@@ -56,7 +75,15 @@ public:
     // early that a permission rule is missing).
     virtual HidResult checkAccess(const HidDeviceInfo &device) const = 0;
 
-signals:
-    // The set of devices may have changed; devices() tells the new set.
-    void devicesChanged();
+    // kNoChangeHandle when the backend cannot watch for devices coming and
+    // going; the list then stays as first found.
+    virtual HidChangeHandle changeHandle() const = 0;
+
+    // Takes in what happened since the handle was last signalled, without
+    // blocking. True when devices() may now give a different list.
+    virtual bool processChanges() = 0;
 };
+
+// The backend of the system the program was built for (Linux: hidraw and
+// udev; Windows: SetupAPI and hid.dll).
+std::unique_ptr<HidBackend> makeSystemHidBackend();

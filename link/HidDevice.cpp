@@ -1,5 +1,7 @@
 #include "HidDevice.h"
 
+#include <algorithm>
+
 HidDevice::HidDevice(HidBackend &backend, HidDeviceInfo info)
     : m_backend(backend)
     , m_info(std::move(info))
@@ -11,39 +13,56 @@ HidDevice::~HidDevice() = default;
 HidResult HidDevice::ensureOpen()
 {
     if (!m_pluggedIn)
-        return HidResult::failure(HidStatus::DeviceGone, QStringLiteral("%1 has been unplugged").arg(m_info.path));
+        return HidResult::failure(HidStatus::DeviceGone, m_info.path + " has been unplugged");
     if (m_connection)
         return HidResult::ok();
     HidResult error;
     m_connection = m_backend.open(m_info, &error);
     if (!m_connection && error.isOk())
-        error = HidResult::failure(HidStatus::TransferFailed, QStringLiteral("cannot open %1").arg(m_info.path));
+        error = HidResult::failure(HidStatus::TransferFailed, "cannot open " + m_info.path);
     return m_connection ? HidResult::ok() : error;
+}
+
+std::size_t HidDevice::featureTransferSize(std::uint8_t reportId, std::size_t size) const
+{
+    const auto declared = m_info.featureReportLengths.find(reportId);
+    if (declared == m_info.featureReportLengths.end())
+        return size;
+    return std::min<std::size_t>(declared->second, size);
 }
 
 HidResult HidDevice::SetFeature(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return HidResult::failure(HidStatus::TransferFailed, QStringLiteral("the device reports no feature report"));
+    if (data == nullptr || size == 0)
+        return HidResult::failure(HidStatus::TransferFailed, "the device reports no feature report");
     if (HidResult opened = ensureOpen(); !opened)
         return opened;
-    return m_connection->setFeature(data, size);
+    return m_connection->setFeature(data, featureTransferSize(data[0], size));
 }
 
 HidResult HidDevice::GetFeature(std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return HidResult::failure(HidStatus::TransferFailed, QStringLiteral("the device reports no feature report"));
+    if (data == nullptr || size == 0)
+        return HidResult::failure(HidStatus::TransferFailed, "the device reports no feature report");
     if (HidResult opened = ensureOpen(); !opened)
         return opened;
-    return m_connection->getFeature(data, size);
+    HidResult fetched = m_connection->getFeature(data, featureTransferSize(data[0], size));
+    if (fetched.transferred > size) // a backend that claims more than it had room for
+        fetched.transferred = size;
+    return fetched;
 }
 
 HidResult HidDevice::checkAccess() const
 {
     if (!m_pluggedIn)
-        return HidResult::failure(HidStatus::DeviceGone, QStringLiteral("%1 has been unplugged").arg(m_info.path));
+        return HidResult::failure(HidStatus::DeviceGone, m_info.path + " has been unplugged");
     return m_backend.checkAccess(m_info);
+}
+
+void HidDevice::markUnplugged()
+{
+    m_pluggedIn = false;
+    close();
 }
 
 void HidDevice::close()

@@ -3,24 +3,20 @@
 #include "HidBackend.h"
 #include "HidResult.h"
 
-#include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-class HidDeviceController;
+#include <string>
 
 // The subset of the HID capabilities the program uses.
 struct HidCaps {
     std::uint32_t FeatureReportByteLength = 0;
 };
 
-// One HID device as the controller hands it out. The controller owns it;
-// callers hold it checked out and never delete it. Identification data is
-// read when the object is created, so nothing here needs the device open.
-// The transfers open the device on first use and keep it open until the
-// device is checked in or unplugged.
+// One HID device as the controller (or qorvanectl) hands it out.
+// Identification data is read when the object is created, so nothing here
+// needs the device open. The transfers open the device on first use and keep
+// it open until close().
 class HidDevice {
 public:
     HidDevice(HidBackend &backend, HidDeviceInfo info);
@@ -28,31 +24,38 @@ public:
     HidDevice(const HidDevice &) = delete;
     HidDevice &operator=(const HidDevice &) = delete;
 
-    QString setupClassGuid() const { return m_info.setupClassGuid; }
+    const HidDeviceInfo &info() const { return m_info; }
+    const std::string &setupClassGuid() const { return m_info.setupClassGuid; }
     std::uint16_t vendorId() const { return m_info.vendorId; }
     std::uint16_t productId() const { return m_info.productId; }
     HidCaps GetCaps() const { return {m_info.featureReportByteLength}; }
-    QString GetProductName() const { return m_info.productName; }
+    const std::string &GetProductName() const { return m_info.productName; }
 
-    bool isPluggedIn() const { return m_pluggedIn; }
-    bool isCheckedOut() const { return m_checkedOut; }
+    // How many bytes a transfer of report `reportId` moves when the caller
+    // offers `size`: the report's own length where the device declares it,
+    // never more than `size`. A device that checks SET_REPORT lengths refuses
+    // anything else, and the longest report of a device with several would
+    // otherwise set the length of all of them.
+    std::size_t featureTransferSize(std::uint8_t reportId, std::size_t size) const;
 
-    // Sends `size` bytes from `data`; byte 0 is the report ID and counts.
+    // Sends report data[0] at its own length, at most `size` bytes.
     HidResult SetFeature(const std::uint8_t *data, std::size_t size);
-    // Fetches a report of `size` bytes into `data`; byte 0 carries the report ID.
+    // Fetches report data[0] at its own length, at most `size` bytes. Only
+    // the bytes the reply brought are written; HidResult::transferred counts them.
     HidResult GetFeature(std::uint8_t *data, std::size_t size);
     // Whether opening would be allowed, without opening.
     HidResult checkAccess() const;
 
+    bool isPluggedIn() const { return m_pluggedIn; }
+    // The device has gone: every later transfer fails without reaching the OS.
+    void markUnplugged();
     void close();
 
 private:
-    friend class HidDeviceController;
     HidResult ensureOpen();
 
     HidBackend &m_backend;
     HidDeviceInfo m_info;
     std::unique_ptr<HidConnection> m_connection;
     bool m_pluggedIn = true;
-    bool m_checkedOut = false;
 };

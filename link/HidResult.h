@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <cstddef>
+#include <string>
+#include <utility>
 
 // Outcome of a call into the HID layer. Every call that can fail says so and
-// keeps why, so that the window can tell the user something useful instead
-// of silently showing stale values.
+// keeps why, so that the window and qorvanectl can tell the user something
+// useful instead of silently showing stale values.
 enum class HidStatus {
     Ok,
     PermissionDenied, // the device node exists but we may not open it
@@ -14,10 +16,13 @@ enum class HidStatus {
 
 struct HidResult {
     HidStatus status = HidStatus::Ok;
-    QString detail; // a short technical cause, e.g. "open /dev/hidraw3: Permission denied"
+    std::string detail; // a short technical cause, e.g. "open /dev/hidraw3: Permission denied"
+    // Bytes the transfer moved, report ID included. A fetch may succeed with
+    // fewer bytes than asked: the device decides how long its reply is.
+    std::size_t transferred = 0;
 
-    static HidResult ok() { return {}; }
-    static HidResult failure(HidStatus status, QString detail) { return {status, std::move(detail)}; }
+    static HidResult ok(std::size_t transferred = 0) { return {HidStatus::Ok, {}, transferred}; }
+    static HidResult failure(HidStatus status, std::string detail) { return {status, std::move(detail), 0}; }
 
     bool isOk() const { return status == HidStatus::Ok; }
     explicit operator bool() const { return isOk(); }

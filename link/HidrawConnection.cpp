@@ -1,7 +1,7 @@
 #include "HidrawConnection.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <linux/hidraw.h>
@@ -15,14 +15,19 @@ namespace {
 constexpr std::size_t kMaxTransferSize = _IOC_SIZEMASK;
 static_assert(kMaxTransferSize == 16383);
 
-QString errnoText(int error)
+std::string hexByte(std::uint8_t value)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    char text[3];
+    std::snprintf(text, sizeof text, "%02x", value);
+    return text;
 }
 
+// hidraw moves exactly the length it is given: HIDIOCSFEATURE sends `size`
+// bytes, HIDIOCGFEATURE asks for `size` and returns what the device answered.
+// Sizing each report to its declared length is the caller's business.
 class HidrawConnection final : public HidConnection {
 public:
-    HidrawConnection(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
+    HidrawConnection(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     ~HidrawConnection() override { ::close(m_fd); }
     HidrawConnection(const HidrawConnection &) = delete;
     HidrawConnection &operator=(const HidrawConnection &) = delete;
@@ -31,32 +36,42 @@ public:
     {
         // HIDIOCSFEATURE only reads the buffer; the request is declared
         // read-write because the kernel defines it that way.
-        return transfer(Kind::Set, const_cast<std::uint8_t *>(data), size);
+        HidResult sent = transfer(Kind::Set, const_cast<std::uint8_t *>(data), size);
+        if (sent && sent.transferred < size) {
+            return HidResult::failure(HidStatus::TransferFailed,
+                                      describe(Kind::Set, data[0]) + ": sent " + std::to_string(sent.transferred)
+                                          + " of " + std::to_string(size) + " bytes");
+        }
+        return sent;
     }
 
     HidResult getFeature(std::uint8_t *data, std::size_t size) override
     {
+        // The kernel copies only the bytes of the reply, so whatever lies
+        // beyond them in the caller's buffer stays as it was.
         return transfer(Kind::Get, data, size);
     }
 
 private:
     enum class Kind { Set, Get };
 
+    std::string describe(Kind kind, std::uint8_t reportId) const
+    {
+        return std::string(kind == Kind::Set ? "set" : "get") + " feature report 0x" + hexByte(reportId) + " on "
+            + m_path;
+    }
+
     HidResult transfer(Kind kind, std::uint8_t *data, std::size_t size)
     {
-        const QString verb = kind == Kind::Set ? QStringLiteral("set") : QStringLiteral("get");
         if (data == nullptr || size == 0) {
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      QStringLiteral("%1 feature report on %2: empty buffer").arg(verb, m_path));
+            return HidResult::failure(HidStatus::TransferFailed, std::string(kind == Kind::Set ? "set" : "get")
+                                          + " feature report on " + m_path + ": empty buffer");
         }
-        const QString what = QStringLiteral("%1 feature report 0x%2 on %3")
-                                 .arg(verb, QString::number(data[0], 16).rightJustified(2, u'0'), m_path);
+        const std::string what = describe(kind, data[0]);
         if (size > kMaxTransferSize) {
             return HidResult::failure(HidStatus::TransferFailed,
-                                      QStringLiteral("%1: %2 bytes is more than hidraw moves at once (%3)")
-                                          .arg(what)
-                                          .arg(size)
-                                          .arg(kMaxTransferSize));
+                                      what + ": " + std::to_string(size) + " bytes is more than hidraw moves at once ("
+                                          + std::to_string(kMaxTransferSize) + ")");
         }
 
         const unsigned long request = kind == Kind::Set ? HIDIOCSFEATURE(size) : HIDIOCGFEATURE(size);
@@ -68,31 +83,20 @@ private:
             const int error = errno;
             return hidraw::resultFromErrno(error, what);
         }
-
-        const auto count = static_cast<std::size_t>(moved);
-        if (count < size) {
-            if (kind == Kind::Get)
-                std::fill(data + count, data + size, std::uint8_t{0}); // no stale bytes pass for a reply
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      QStringLiteral("%1: %2 %3 of %4 bytes")
-                                          .arg(what, kind == Kind::Set ? QStringLiteral("sent") : QStringLiteral("got"))
-                                          .arg(count)
-                                          .arg(size));
-        }
-        return HidResult::ok();
+        return HidResult::ok(static_cast<std::size_t>(moved) > size ? size : static_cast<std::size_t>(moved));
     }
 
     int m_fd;
-    QString m_path;
+    std::string m_path;
 };
 
 } // namespace
 
 namespace hidraw {
 
-HidResult resultFromErrno(int error, const QString &what)
+HidResult resultFromErrno(int error, const std::string &what)
 {
-    const QString detail = QStringLiteral("%1: %2").arg(what, errnoText(error));
+    const std::string detail = what + ": " + std::strerror(error);
     switch (error) {
     case EACCES:
     case EPERM:
@@ -110,7 +114,7 @@ HidResult resultFromErrno(int error, const QString &what)
     }
 }
 
-std::unique_ptr<HidConnection> makeConnection(int fd, QString path)
+std::unique_ptr<HidConnection> makeConnection(int fd, std::string path)
 {
     return std::make_unique<HidrawConnection>(fd, std::move(path));
 }

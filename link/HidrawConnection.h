@@ -5,17 +5,16 @@
 #include "HidBackend.h"
 #include "HidResult.h"
 
-#include <QString>
-
 #include <memory>
+#include <string>
 
 namespace hidraw {
 
 // Maps the errno of a failed call to a status; `what` names the call and its
 // node, e.g. "open /dev/hidraw3".
-HidResult resultFromErrno(int error, const QString &what);
+HidResult resultFromErrno(int error, const std::string &what);
 
 // Takes ownership of `fd`, an open hidraw node; `path` names it in errors.
-std::unique_ptr<HidConnection> makeConnection(int fd, QString path);
+std::unique_ptr<HidConnection> makeConnection(int fd, std::string path);
 
 } // namespace hidraw

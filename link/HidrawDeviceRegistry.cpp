@@ -1,27 +1,31 @@
 #include "HidrawDeviceRegistry.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
 // hidraw3 -> 3; names without a number sort first.
-std::uint64_t nodeNumber(const QString &syspath)
+std::uint64_t nodeNumber(const std::string &syspath)
 {
-    const qsizetype slash = syspath.lastIndexOf(u'/');
-    QStringView name = QStringView(syspath).mid(slash + 1);
-    qsizetype digits = 0;
-    while (digits < name.size() && name[name.size() - 1 - digits].isDigit())
+    const std::size_t slash = syspath.rfind('/');
+    const std::string_view name = slash == std::string::npos ? std::string_view(syspath)
+                                                             : std::string_view(syspath).substr(slash + 1);
+    std::size_t digits = 0;
+    while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')
         ++digits;
-    bool ok = false;
-    const std::uint64_t number = name.right(digits).toULongLong(&ok);
-    return ok ? number : 0;
+    std::uint64_t number = 0;
+    const std::string_view tail = name.substr(name.size() - digits);
+    if (std::from_chars(tail.data(), tail.data() + tail.size(), number).ec != std::errc())
+        return 0;
+    return number;
 }
 
 } // namespace
 
 namespace hidraw {
 
-void DeviceRegistry::add(const QString &syspath, HidDeviceInfo info)
+void DeviceRegistry::add(const std::string &syspath, HidDeviceInfo info)
 {
     const auto known = m_devices.find(syspath);
     if (known != m_devices.end()) {
@@ -29,21 +33,21 @@ void DeviceRegistry::add(const QString &syspath, HidDeviceInfo info)
         known->second = std::move(info);
         return;
     }
-    info.instanceKey = QStringLiteral("%1#%2").arg(syspath).arg(++m_appearances);
+    info.instanceKey = syspath + "#" + std::to_string(++m_appearances);
     m_devices.emplace(syspath, std::move(info));
 }
 
-void DeviceRegistry::remove(const QString &syspath)
+void DeviceRegistry::remove(const std::string &syspath)
 {
     m_devices.erase(syspath);
 }
 
-void DeviceRegistry::retainOnly(const QSet<QString> &present)
+void DeviceRegistry::retainOnly(const std::set<std::string> &present)
 {
-    std::erase_if(m_devices, [&present](const auto &entry) { return !present.contains(entry.first); });
+    std::erase_if(m_devices, [&present](const auto &entry) { return !present.count(entry.first); });
 }
 
-bool DeviceRegistry::containsKey(const QString &instanceKey) const
+bool DeviceRegistry::containsKey(const std::string &instanceKey) const
 {
     return std::any_of(m_devices.begin(), m_devices.end(),
                        [&instanceKey](const auto &entry) { return entry.second.instanceKey == instanceKey; });

@@ -2,11 +2,10 @@
 
 #include "HidBackend.h"
 
-#include <QSet>
-#include <QString>
-
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace hidraw {
@@ -18,19 +17,19 @@ class DeviceRegistry {
 public:
     // Adds a device, or refreshes what is known of one already present (a
     // scan and a queued "add" event for the same appearance agree on it).
-    void add(const QString &syspath, HidDeviceInfo info);
-    void remove(const QString &syspath);
+    void add(const std::string &syspath, HidDeviceInfo info);
+    void remove(const std::string &syspath);
     // Forgets every device not in `present`: catches removals whose events
     // were lost.
-    void retainOnly(const QSet<QString> &present);
+    void retainOnly(const std::set<std::string> &present);
 
-    bool contains(const QString &syspath) const { return m_devices.count(syspath) != 0; }
-    bool containsKey(const QString &instanceKey) const;
+    bool contains(const std::string &syspath) const { return m_devices.count(syspath) != 0; }
+    bool containsKey(const std::string &instanceKey) const;
     // Ordered by hidraw number, so hidraw10 comes after hidraw9.
     std::vector<HidDeviceInfo> devices() const;
 
 private:
-    std::map<QString, HidDeviceInfo> m_devices; // by syspath
+    std::map<std::string, HidDeviceInfo> m_devices; // by syspath
     std::uint64_t m_appearances = 0;
 };
 

@@ -2,69 +2,80 @@
 
 #include "ReportDescriptor.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 // sysfs attributes are a page or so; these caps only guard against a file
 // that is not what its name says.
-constexpr qint64 kMaxUeventSize = 64 * 1024;
-constexpr qint64 kMaxDescriptorSize = 64 * 1024;
-constexpr qint64 kMaxStringAttributeSize = 4096;
+constexpr std::size_t kMaxUeventSize = 64 * 1024;
+constexpr std::size_t kMaxDescriptorSize = 64 * 1024;
+constexpr std::size_t kMaxStringAttributeSize = 4096;
 
-using Uevent = QHash<QString, QString>;
+using Uevent = std::map<std::string, std::string, std::less<>>;
 
-QByteArray readCapped(const QString &path, qint64 cap)
+std::optional<std::string> readCapped(const std::string &path, std::size_t cap)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
     // sysfs hands out attributes in page-sized pieces, so read until the end.
-    QByteArray content;
+    std::string content;
+    char chunk[4096];
     while (content.size() < cap) {
-        const QByteArray chunk = file.read(cap - content.size());
-        if (chunk.isEmpty())
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, cap - content.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
             break;
-        content += chunk;
+        content.append(chunk, static_cast<std::size_t>(got));
     }
+    ::close(fd);
     return content;
 }
 
-std::optional<Uevent> readUevent(const QString &dir)
+std::optional<Uevent> readUevent(const std::string &dir)
 {
-    const QString path = dir + QStringLiteral("/uevent");
-    if (!QFileInfo::exists(path))
+    const std::optional<std::string> content = readCapped(dir + "/uevent", kMaxUeventSize);
+    if (!content)
         return std::nullopt;
     Uevent properties;
-    const QByteArray content = readCapped(path, kMaxUeventSize);
-    for (const QByteArray &line : content.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            properties.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+    std::string_view rest = *content;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && equals > 0)
+            properties.emplace(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
     }
     return properties;
 }
 
-QString parentDir(const QString &dir)
+std::string parentDir(const std::string &dir)
 {
-    const qsizetype slash = dir.lastIndexOf(u'/');
-    return slash <= 0 ? QString() : dir.left(slash);
+    const std::size_t slash = dir.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : dir.substr(0, slash);
 }
 
 struct Ancestor {
-    QString dir;
+    std::string dir;
     Uevent uevent;
 };
 
 // The nearest directory above `dir` whose uevent passes `matches`.
 template<typename Predicate>
-std::optional<Ancestor> findAncestor(const QString &dir, Predicate matches)
+std::optional<Ancestor> findAncestor(const std::string &dir, Predicate matches)
 {
-    for (QString current = parentDir(dir); !current.isEmpty(); current = parentDir(current)) {
+    for (std::string current = parentDir(dir); !current.empty(); current = parentDir(current)) {
         std::optional<Uevent> uevent = readUevent(current);
         if (uevent && matches(*uevent))
             return Ancestor{current, std::move(*uevent)};
@@ -72,91 +83,126 @@ std::optional<Ancestor> findAncestor(const QString &dir, Predicate matches)
     return std::nullopt;
 }
 
-QString readStringAttribute(const QString &path)
+std::string readStringAttribute(const std::string &path)
 {
-    QByteArray value = readCapped(path, kMaxStringAttributeSize);
-    if (value.endsWith('\n'))
-        value.chop(1);
-    return QString::fromUtf8(value);
+    std::string value = readCapped(path, kMaxStringAttributeSize).value_or(std::string());
+    if (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
+}
+
+std::string valueOf(const Uevent &uevent, std::string_view key)
+{
+    const auto it = uevent.find(key);
+    return it == uevent.end() ? std::string() : it->second;
+}
+
+std::optional<std::uint32_t> parseHex(std::string_view text)
+{
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// Length of the UTF-8 sequence that `lead` starts; 1 for a stray byte, which
+// a lossy decoder would turn into one replacement character.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
 }
 
 } // namespace
 
 namespace hidraw {
 
-std::optional<HidIds> parseHidId(QStringView value)
+std::optional<HidIds> parseHidId(std::string_view value)
 {
-    const QList<QStringView> fields = value.split(u':');
-    constexpr qsizetype kFields = 3;
-    constexpr qsizetype kVendorField = 1;
-    constexpr qsizetype kProductField = 2;
+    std::vector<std::string_view> fields;
+    while (true) {
+        const std::size_t colon = value.find(':');
+        fields.push_back(value.substr(0, colon));
+        if (colon == std::string_view::npos)
+            break;
+        value.remove_prefix(colon + 1);
+    }
+    constexpr std::size_t kFields = 3;
     if (fields.size() != kFields)
         return std::nullopt;
-    bool busOk = false;
-    bool vendorOk = false;
-    bool productOk = false;
-    const uint bus = fields[0].toUInt(&busOk, 16);
-    const uint vendor = fields[kVendorField].toUInt(&vendorOk, 16);
-    const uint product = fields[kProductField].toUInt(&productOk, 16);
-    if (!busOk || !vendorOk || !productOk || bus > UINT16_MAX || vendor > UINT16_MAX || product > UINT16_MAX)
+    const std::optional<std::uint32_t> bus = parseHex(fields[0]);
+    const std::optional<std::uint32_t> vendor = parseHex(fields[1]);
+    const std::optional<std::uint32_t> product = parseHex(fields[2]);
+    if (!bus || !vendor || !product || *bus > UINT16_MAX || *vendor > UINT16_MAX || *product > UINT16_MAX)
         return std::nullopt;
-    return HidIds{static_cast<std::uint16_t>(vendor), static_cast<std::uint16_t>(product)};
+    return HidIds{static_cast<std::uint16_t>(*vendor), static_cast<std::uint16_t>(*product)};
 }
 
-QString chooseProductName(bool onUsb, const QString &usbProduct, const QString &hidName)
+std::string chooseProductName(bool onUsb, const std::string &usbProduct, const std::string &hidName)
 {
-    QString name = onUsb ? usbProduct : hidName;
-    if (name.size() > kMaxProductNameUnits) {
-        name.truncate(kMaxProductNameUnits);
-        if (name.back().isHighSurrogate())
-            name.chop(1);
+    const std::string &name = onUsb ? usbProduct : hidName;
+    std::size_t units = 0;
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        const std::size_t length = sequenceLength(static_cast<unsigned char>(name[pos]));
+        const std::size_t charUnits = length == 4 ? 2 : 1; // beyond the BMP: a surrogate pair
+        if (units + charUnits > kMaxProductNameUnits || pos + length > name.size())
+            break;
+        units += charUnits;
+        pos += length;
     }
-    return name;
+    return name.substr(0, pos);
 }
 
-std::uint32_t readFeatureReportByteLength(const QString &hidDeviceDir)
+FeatureReports readFeatureReports(const std::string &hidDeviceDir)
 {
-    const QString path = hidDeviceDir + QStringLiteral("/report_descriptor");
-    const QByteArray descriptor = readCapped(path, kMaxDescriptorSize);
-    if (descriptor.isEmpty()) {
-        qCDebug(lcLinuxHid) << "cannot read" << path;
-        return 0;
-    }
-    const ReportLengths lengths = parseReportLengths(reinterpret_cast<const std::uint8_t *>(descriptor.constData()),
-                                                     static_cast<std::size_t>(descriptor.size()));
+    const std::string path = hidDeviceDir + "/report_descriptor";
+    const std::optional<std::string> descriptor = readCapped(path, kMaxDescriptorSize);
+    if (!descriptor || descriptor->empty())
+        return {};
+    const ReportLengths lengths = parseReportLengths(reinterpret_cast<const std::uint8_t *>(descriptor->data()),
+                                                     descriptor->size());
     if (lengths.fault != ReportDescriptorFault::None) {
-        qCWarning(lcLinuxHid).nospace() << "refusing the report descriptor in " << path << ": "
-                                        << describeReportDescriptorFault(lengths.fault) << " at byte "
-                                        << lengths.faultOffset;
+        std::fprintf(stderr, "qorvane: refusing the report descriptor in %s: %s at byte %zu\n", path.c_str(),
+                     describeReportDescriptorFault(lengths.fault), lengths.faultOffset);
+        return {};
     }
-    return lengths.featureReportByteLength;
+    return {lengths.featureReportByteLength, lengths.featureReportLengths};
 }
 
-std::optional<HidDeviceInfo> describeDevice(const QString &syspath, const QString &devnode)
+std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode)
 {
-    if (devnode.isEmpty())
+    if (devnode.empty())
         return std::nullopt;
-    const QString hidraw = QDir::cleanPath(syspath);
+    std::string hidraw = std::filesystem::path(syspath).lexically_normal().string();
+    while (hidraw.size() > 1 && hidraw.back() == '/')
+        hidraw.pop_back();
     const std::optional<Ancestor> hid
-        = findAncestor(hidraw, [](const Uevent &uevent) { return uevent.contains(QStringLiteral("HID_ID")); });
+        = findAncestor(hidraw, [](const Uevent &uevent) { return uevent.count("HID_ID") != 0; });
     if (!hid)
         return std::nullopt;
-    const std::optional<HidIds> ids = parseHidId(hid->uevent.value(QStringLiteral("HID_ID")));
+    const std::optional<HidIds> ids = parseHidId(valueOf(hid->uevent, "HID_ID"));
     if (!ids)
         return std::nullopt;
-    const std::optional<Ancestor> usb = findAncestor(hid->dir, [](const Uevent &uevent) {
-        return uevent.value(QStringLiteral("DEVTYPE")) == QLatin1String("usb_device");
-    });
+    const std::optional<Ancestor> usb = findAncestor(
+        hid->dir, [](const Uevent &uevent) { return valueOf(uevent, "DEVTYPE") == "usb_device"; });
 
     HidDeviceInfo info;
     info.path = devnode;
-    info.setupClassGuid = QString::fromLatin1(kHidSetupClassGuid);
+    info.setupClassGuid = kHidSetupClassGuid;
     info.vendorId = ids->vendorId;
     info.productId = ids->productId;
-    info.productName = chooseProductName(usb.has_value(),
-                                         usb ? readStringAttribute(usb->dir + QStringLiteral("/product")) : QString(),
-                                         hid->uevent.value(QStringLiteral("HID_NAME")));
-    info.featureReportByteLength = readFeatureReportByteLength(hid->dir);
+    info.productName = chooseProductName(usb.has_value(), usb ? readStringAttribute(usb->dir + "/product") : std::string(),
+                                         valueOf(hid->uevent, "HID_NAME"));
+    FeatureReports reports = readFeatureReports(hid->dir);
+    info.featureReportByteLength = reports.byteLength;
+    info.featureReportLengths = std::move(reports.lengths);
     return info;
 }
 

@@ -5,19 +5,17 @@
 
 #include "HidBackend.h"
 
-#include <QLoggingCategory>
-#include <QString>
-#include <QStringView>
-
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
-
-Q_DECLARE_LOGGING_CATEGORY(lcLinuxHid)
+#include <string>
+#include <string_view>
 
 namespace hidraw {
 
 // Windows hands out at most this many UTF-16 units of a product string.
-inline constexpr qsizetype kMaxProductNameUnits = 254;
+inline constexpr std::size_t kMaxProductNameUnits = 254;
 
 struct HidIds {
     std::uint16_t vendorId = 0;
@@ -26,22 +24,27 @@ struct HidIds {
 
 // The HID_ID uevent property, "BBBB:VVVVVVVV:PPPPPPPP" in hex. Empty when it
 // is malformed or an ID does not fit 16 bits.
-std::optional<HidIds> parseHidId(QStringView value);
+std::optional<HidIds> parseHidId(std::string_view value);
 
 // The USB product string where the device sits on USB, else the HID name
 // the kernel (or the uhid client) gave it; cut to kMaxProductNameUnits
-// without splitting a surrogate pair.
-QString chooseProductName(bool onUsb, const QString &usbProduct, const QString &hidName);
+// UTF-16 units without splitting a character.
+std::string chooseProductName(bool onUsb, const std::string &usbProduct, const std::string &hidName);
 
-// Feature report length of the HID device whose sysfs directory is
-// `hidDeviceDir`, from its report_descriptor file; 0 when that cannot be
-// read or parsed.
-std::uint32_t readFeatureReportByteLength(const QString &hidDeviceDir);
+struct FeatureReports {
+    std::uint32_t byteLength = 0;                     // the longest, ID included
+    std::map<std::uint8_t, std::uint32_t> lengths;    // each numbered report's own
+};
+
+// The feature reports of the HID device whose sysfs directory is
+// `hidDeviceDir`, from its report_descriptor file; nothing when that cannot
+// be read or parsed.
+FeatureReports readFeatureReports(const std::string &hidDeviceDir);
 
 // Everything about a hidraw device except its instance key, from sysfs:
 // `syspath` is the hidraw device's directory, `devnode` its /dev node.
 // Empty when the device cannot be identified (no parent HID device with a
 // readable HID_ID), which keeps it out of the list.
-std::optional<HidDeviceInfo> describeDevice(const QString &syspath, const QString &devnode);
+std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode);
 
 } // namespace hidraw

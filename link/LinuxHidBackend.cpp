@@ -3,20 +3,16 @@
 #include "HidrawConnection.h"
 #include "HidrawSysfs.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSocketNotifier>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <tuple>
 
 #include <fcntl.h>
 #include <libudev.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcLinuxHid, "qorvane.link.linux")
 
 namespace {
 
@@ -28,9 +24,9 @@ constexpr char kSubsystem[] = "hidraw";
 bool sameListing(const HidDeviceInfo &a, const HidDeviceInfo &b)
 {
     return std::tie(a.instanceKey, a.path, a.setupClassGuid, a.vendorId, a.productId, a.productName,
-                    a.featureReportByteLength)
+                    a.featureReportByteLength, a.featureReportLengths)
         == std::tie(b.instanceKey, b.path, b.setupClassGuid, b.vendorId, b.productId, b.productName,
-                    b.featureReportByteLength);
+                    b.featureReportByteLength, b.featureReportLengths);
 }
 
 bool sameListings(const std::vector<HidDeviceInfo> &a, const std::vector<HidDeviceInfo> &b)
@@ -46,8 +42,17 @@ struct DeviceDeleter {
 };
 using UdevDevicePtr = std::unique_ptr<udev_device, DeviceDeleter>;
 
+void warn(const char *message)
+{
+    std::fprintf(stderr, "qorvane: %s\n", message);
+}
+
 } // namespace
 
+std::unique_ptr<HidBackend> makeSystemHidBackend()
+{
+    return std::make_unique<LinuxHidBackend>();
+}
 
 void LinuxHidBackend::UdevDeleter::operator()(udev *context) const
 {
@@ -59,12 +64,11 @@ void LinuxHidBackend::MonitorDeleter::operator()(udev_monitor *monitor) const
     udev_monitor_unref(monitor);
 }
 
-LinuxHidBackend::LinuxHidBackend(QObject *parent)
-    : HidBackend(parent)
-    , m_udev(udev_new())
+LinuxHidBackend::LinuxHidBackend()
+    : m_udev(udev_new())
 {
     if (!m_udev) {
-        qCWarning(lcLinuxHid) << "udev is not available; no HID devices will be found";
+        warn("udev is not available; no HID devices will be found");
         return;
     }
     // The monitor comes first: a device that appears during the scan is then
@@ -77,17 +81,20 @@ LinuxHidBackend::~LinuxHidBackend() = default;
 
 void LinuxHidBackend::startMonitor()
 {
-    const bool daemonRuns = QFileInfo::exists(QLatin1String(kUdevControlSocket));
+    const bool daemonRuns = ::access(kUdevControlSocket, F_OK) == 0;
     m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), daemonRuns ? "udev" : "kernel"));
     if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), kSubsystem, nullptr) < 0
         || udev_monitor_enable_receiving(m_monitor.get()) < 0) {
-        qCWarning(lcLinuxHid) << "cannot watch for HID devices being plugged in; the list stays as first found";
+        warn("cannot watch for HID devices being plugged in; the list stays as first found");
         m_monitor.reset();
         return;
     }
-    m_notifier = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(m_monitor.get()), QSocketNotifier::Read, this);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &LinuxHidBackend::processMonitorEvents);
     m_waitForUdev = daemonRuns;
+}
+
+HidChangeHandle LinuxHidBackend::changeHandle() const
+{
+    return m_monitor ? udev_monitor_get_fd(m_monitor.get()) : kNoChangeHandle;
 }
 
 void LinuxHidBackend::rescan()
@@ -96,18 +103,18 @@ void LinuxHidBackend::rescan()
     // No match on "is initialised": without a udev daemon nothing ever is.
     if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), kSubsystem) < 0
         || udev_enumerate_scan_devices(enumerate.get()) < 0) {
-        qCWarning(lcLinuxHid) << "cannot list the hidraw devices";
+        warn("cannot list the hidraw devices");
         return;
     }
-    QSet<QString> present;
+    std::set<std::string> present;
     udev_list_entry *entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get()))
     {
-        const QString syspath = QString::fromUtf8(udev_list_entry_get_name(entry));
+        const std::string syspath = udev_list_entry_get_name(entry);
         present.insert(syspath);
         if (m_registry.contains(syspath))
             continue;
-        const UdevDevicePtr device(udev_device_new_from_syspath(m_udev.get(), udev_list_entry_get_name(entry)));
+        const UdevDevicePtr device(udev_device_new_from_syspath(m_udev.get(), syspath.c_str()));
         // While udev still works on a new node (its permissions among
         // others), its own event will bring the device in a moment.
         if (device && (!m_waitForUdev || udev_device_get_is_initialized(device.get()) > 0))
@@ -123,26 +130,26 @@ void LinuxHidBackend::applyEvent(udev_device *device)
         return;
     const char *action = udev_device_get_action(device); // null for a scanned device
     if (action != nullptr && std::strcmp(action, "remove") == 0) {
-        m_registry.remove(QString::fromUtf8(syspath));
+        m_registry.remove(syspath);
         return;
     }
     const char *devnode = udev_device_get_devnode(device);
     if (devnode == nullptr)
         return;
-    const QString path = QString::fromUtf8(syspath);
-    if (std::optional<HidDeviceInfo> info = hidraw::describeDevice(path, QString::fromUtf8(devnode)))
-        m_registry.add(path, std::move(*info));
+    if (std::optional<HidDeviceInfo> info = hidraw::describeDevice(syspath, devnode))
+        m_registry.add(syspath, std::move(*info));
 }
 
-void LinuxHidBackend::processMonitorEvents()
+bool LinuxHidBackend::processChanges()
 {
+    if (!m_monitor)
+        return false;
     const std::vector<HidDeviceInfo> before = m_registry.devices();
     while (const UdevDevicePtr device{udev_monitor_receive_device(m_monitor.get())})
         applyEvent(device.get());
     // Events are lost when the socket overflows; the scan puts that right.
     rescan();
-    if (!sameListings(before, m_registry.devices()))
-        emit devicesChanged();
+    return !sameListings(before, m_registry.devices());
 }
 
 std::vector<HidDeviceInfo> LinuxHidBackend::devices() const
@@ -152,10 +159,9 @@ std::vector<HidDeviceInfo> LinuxHidBackend::devices() const
 
 HidResult LinuxHidBackend::checkStillPresent(const HidDeviceInfo &device) const
 {
-    if (device.instanceKey.isEmpty() || m_registry.containsKey(device.instanceKey))
+    if (device.instanceKey.empty() || m_registry.containsKey(device.instanceKey))
         return HidResult::ok();
-    return HidResult::failure(HidStatus::DeviceGone,
-                              QStringLiteral("%1: the device has been unplugged").arg(device.path));
+    return HidResult::failure(HidStatus::DeviceGone, device.path + ": the device has been unplugged");
 }
 
 std::unique_ptr<HidConnection> LinuxHidBackend::open(const HidDeviceInfo &device, HidResult *error)
@@ -167,14 +173,13 @@ std::unique_ptr<HidConnection> LinuxHidBackend::open(const HidDeviceInfo &device
     };
     if (HidResult present = checkStillPresent(device); !present)
         return fail(std::move(present));
-    const QByteArray node = QFile::encodeName(device.path);
     int fd = -1;
     do {
-        fd = ::open(node.constData(), O_RDWR | O_CLOEXEC);
+        fd = ::open(device.path.c_str(), O_RDWR | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int openError = errno;
-        return fail(hidraw::resultFromErrno(openError, QStringLiteral("open %1").arg(device.path)));
+        return fail(hidraw::resultFromErrno(openError, "open " + device.path));
     }
     if (error)
         *error = HidResult::ok();
@@ -185,9 +190,9 @@ HidResult LinuxHidBackend::checkAccess(const HidDeviceInfo &device) const
 {
     if (HidResult present = checkStillPresent(device); !present)
         return present;
-    if (::access(QFile::encodeName(device.path).constData(), R_OK | W_OK) != 0) {
+    if (::access(device.path.c_str(), R_OK | W_OK) != 0) {
         const int accessError = errno;
-        return hidraw::resultFromErrno(accessError, QStringLiteral("access %1").arg(device.path));
+        return hidraw::resultFromErrno(accessError, "access " + device.path);
     }
     return HidResult::ok();
 }

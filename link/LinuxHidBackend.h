@@ -9,29 +9,25 @@
 #include "HidResult.h"
 #include "HidrawDeviceRegistry.h"
 
-#include <QString>
-
 #include <memory>
 #include <vector>
 
-class QSocketNotifier;
 struct udev;
 struct udev_device;
 struct udev_monitor;
 
 class LinuxHidBackend : public HidBackend {
-    Q_OBJECT
 public:
-    explicit LinuxHidBackend(QObject *parent = nullptr);
+    LinuxHidBackend();
     ~LinuxHidBackend() override;
 
     std::vector<HidDeviceInfo> devices() const override;
     std::unique_ptr<HidConnection> open(const HidDeviceInfo &device, HidResult *error) override;
     HidResult checkAccess(const HidDeviceInfo &device) const override;
-
-    // Whether plug events reach this backend; false when udev or its monitor
+    // The udev monitor's socket; kNoChangeHandle when udev or its monitor
     // could not be set up, in which case the list stays as first scanned.
-    bool watchesHotplug() const { return m_notifier != nullptr; }
+    HidChangeHandle changeHandle() const override;
+    bool processChanges() override;
 
 private:
     struct UdevDeleter { void operator()(udev *context) const; };
@@ -41,16 +37,13 @@ private:
     // Brings the registry in line with the hidraw devices present now.
     void rescan();
     void applyEvent(udev_device *device);
-    void processMonitorEvents();
     // A device listed earlier may have gone, and its node may even belong to
     // another device by now; only the current appearance may be opened.
     HidResult checkStillPresent(const HidDeviceInfo &device) const;
 
-    // Declared in this order so that the notifier goes before the monitor
-    // whose socket it watches, and the monitor before its udev context.
+    // Declared in this order so that the monitor goes before its udev context.
     std::unique_ptr<udev, UdevDeleter> m_udev;
     std::unique_ptr<udev_monitor, MonitorDeleter> m_monitor;
-    std::unique_ptr<QSocketNotifier> m_notifier;
     hidraw::DeviceRegistry m_registry;
     // Scans take only devices that udev has finished with: true while a udev
     // daemon runs and its events reach us.

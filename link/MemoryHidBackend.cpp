@@ -1,19 +1,22 @@
 #include "MemoryHidBackend.h"
 
-#include <QTimer>
-
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
-QString keyFor(int id) { return QStringLiteral("memory:%1").arg(id); }
+std::string keyFor(int id) { return "memory:" + std::to_string(id); }
 
-HidResult statusResult(HidStatus status, const char *what)
+HidResult statusResult(HidStatus status, const std::string &what)
 {
     switch (status) {
     case HidStatus::Ok: return HidResult::ok();
-    case HidStatus::PermissionDenied: return HidResult::failure(status, QStringLiteral("%1: Permission denied").arg(QLatin1String(what)));
-    case HidStatus::DeviceGone: return HidResult::failure(status, QStringLiteral("%1: No such device").arg(QLatin1String(what)));
-    case HidStatus::TransferFailed: return HidResult::failure(status, QStringLiteral("%1: short transfer").arg(QLatin1String(what)));
+    case HidStatus::PermissionDenied: return HidResult::failure(status, what + ": Permission denied");
+    case HidStatus::DeviceGone: return HidResult::failure(status, what + ": No such device");
+    case HidStatus::TransferFailed: return HidResult::failure(status, what + ": short transfer");
     }
     return HidResult::ok();
 }
@@ -37,11 +40,24 @@ private:
     int m_device;
 };
 
-MemoryHidBackend::MemoryHidBackend(QObject *parent)
-    : HidBackend(parent)
+MemoryHidBackend::MemoryHidBackend()
 {
-    m_started.start();
-    m_clock = [this] { return m_started.elapsed(); };
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::runtime_error("MemoryHidBackend: cannot create its wake-up pipe");
+    m_wakeRead = fds[0];
+    m_wakeWrite = fds[1];
+    const auto started = std::chrono::steady_clock::now();
+    m_clock = [started] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    };
+}
+
+MemoryHidBackend::~MemoryHidBackend()
+{
+    ::close(m_wakeRead);
+    ::close(m_wakeWrite);
 }
 
 int MemoryHidBackend::plug(const DeviceTraits &traits)
@@ -100,10 +116,18 @@ void MemoryHidBackend::announceChange()
     if (m_changePending)
         return;
     m_changePending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_changePending = false;
-        emit devicesChanged();
-    });
+    const char wake = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeWrite, &wake, 1);
+}
+
+bool MemoryHidBackend::processChanges()
+{
+    char drain[64];
+    while (::read(m_wakeRead, drain, sizeof drain) > 0) {
+    }
+    const bool changed = m_changePending;
+    m_changePending = false;
+    return changed;
 }
 
 std::vector<HidDeviceInfo> MemoryHidBackend::devices() const
@@ -114,12 +138,13 @@ std::vector<HidDeviceInfo> MemoryHidBackend::devices() const
             continue;
         HidDeviceInfo info;
         info.instanceKey = keyFor(id);
-        info.path = QStringLiteral("/dev/memhid%1").arg(id);
+        info.path = "/dev/memhid" + std::to_string(id);
         info.setupClassGuid = device.traits.setupClassGuid;
         info.vendorId = device.traits.vendorId;
         info.productId = device.traits.productId;
         info.productName = device.traits.productName;
         info.featureReportByteLength = device.traits.featureReportByteLength;
+        info.featureReportLengths = device.traits.featureReportLengths;
         list.push_back(info);
     }
     return list;
@@ -141,15 +166,16 @@ HidResult MemoryHidBackend::checkAccess(const HidDeviceInfo &info) const
     int id = 0;
     const Device *device = find(info, &id);
     if (!device || !device->plugged)
-        return statusResult(HidStatus::DeviceGone, qPrintable(info.path));
-    return statusResult(device->openStatus, qPrintable(info.path));
+        return statusResult(HidStatus::DeviceGone, info.path);
+    return statusResult(device->openStatus, info.path);
 }
 
 std::unique_ptr<HidConnection> MemoryHidBackend::open(const HidDeviceInfo &info, HidResult *error)
 {
     HidResult access = checkAccess(info);
     if (!access) {
-        *error = access;
+        if (error)
+            *error = access;
         return nullptr;
     }
     int id = 0;
@@ -183,9 +209,13 @@ HidResult MemoryHidBackend::transfer(int id, Direction direction, std::uint8_t *
         std::fill(data, data + size, std::uint8_t{0});
     }
 
+    if (result && (result.transferred == 0 || result.transferred > size))
+        result.transferred = size;
     record.status = result.status;
-    if (direction == Direction::Set || result.isOk())
+    if (direction == Direction::Set)
         record.data.assign(data, data + size);
+    else if (result)
+        record.data.assign(data, data + result.transferred);
     m_transfers.push_back(std::move(record));
     return result;
 }

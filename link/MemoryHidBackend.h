@@ -2,29 +2,29 @@
 
 #include "HidBackend.h"
 
-#include <QElapsedTimer>
-
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 // A HID backend that lives in memory, for tests: devices are plugged and
 // unplugged by the test, every transfer is recorded with the time it
 // happened, and answers and failures can be scripted.
 //
-// Like a real system, plug events reach the controller through the event
-// loop, never from inside the call that caused them.
+// Like a real system, plug events reach the program through its change
+// handle (a pipe), never from inside the call that caused them.
 class MemoryHidBackend : public HidBackend {
-    Q_OBJECT
 public:
     struct DeviceTraits {
         std::uint16_t vendorId = 0x11C0;
         std::uint16_t productId = 0x5606;
-        QString productName = QStringLiteral("Test Joystick");
+        std::string productName = "Test Joystick";
         std::uint32_t featureReportByteLength = 129;
-        QString setupClassGuid = QString::fromLatin1(kHidSetupClassGuid);
+        std::string setupClassGuid = kHidSetupClassGuid;
+        // Each feature report's own length, ID included; empty: not declared.
+        std::map<std::uint8_t, std::uint32_t> featureReportLengths;
     };
 
     enum class Direction { Set, Get };
@@ -32,16 +32,18 @@ public:
         std::int64_t timeMs = 0;
         int device = 0;
         Direction direction = Direction::Set;
-        std::vector<std::uint8_t> data; // what was sent, or what was returned
+        std::vector<std::uint8_t> data; // what was sent, or what the reply brought
         HidStatus status = HidStatus::Ok;
     };
 
     // Answers for one device; unset handlers accept a set and answer a get
-    // with zeros.
+    // with zeros. A get handler reports the length of its reply in
+    // HidResult::transferred; a plain ok() stands for the whole buffer.
     using SetHandler = std::function<HidResult(const std::uint8_t *data, std::size_t size)>;
     using GetHandler = std::function<HidResult(std::uint8_t *data, std::size_t size)>;
 
-    explicit MemoryHidBackend(QObject *parent = nullptr);
+    MemoryHidBackend();
+    ~MemoryHidBackend() override;
 
     int plug(const DeviceTraits &traits);
     void unplug(int device);
@@ -64,6 +66,8 @@ public:
     std::vector<HidDeviceInfo> devices() const override;
     std::unique_ptr<HidConnection> open(const HidDeviceInfo &device, HidResult *error) override;
     HidResult checkAccess(const HidDeviceInfo &device) const override;
+    HidChangeHandle changeHandle() const override { return m_wakeRead; }
+    bool processChanges() override;
 
 private:
     class Connection;
@@ -85,7 +89,8 @@ private:
     std::map<int, Device> m_devices;
     int m_nextId = 1;
     bool m_changePending = false;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
     std::vector<Transfer> m_transfers;
-    QElapsedTimer m_started;
     std::function<std::int64_t()> m_clock;
 };

@@ -1,5 +1,6 @@
 #include "ReportDescriptor.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -72,18 +73,19 @@ std::uint32_t readUnsigned(const std::uint8_t *bytes, std::size_t count)
     return value;
 }
 
-std::uint32_t longestReportBytes(const std::array<std::uint64_t, kReportSlots> &bits)
+// Whole bytes for `reportBits` data bits, plus the report ID byte.
+std::uint32_t reportBytes(std::uint64_t reportBits)
 {
-    std::uint64_t longest = 0;
-    for (const std::uint64_t reportBits : bits) {
-        if (reportBits > longest)
-            longest = reportBits;
-    }
-    if (longest == 0)
+    if (reportBits == 0)
         return 0;
-    const std::uint64_t dataBytes = longest / 8 + (longest % 8 != 0 ? 1 : 0);
+    const std::uint64_t dataBytes = reportBits / 8 + (reportBits % 8 != 0 ? 1 : 0);
     const std::uint64_t withId = dataBytes + 1; // cannot wrap: dataBytes <= 2^61
     return withId > kMaxByteLength ? kMaxByteLength : static_cast<std::uint32_t>(withId);
+}
+
+std::uint32_t longestReportBytes(const std::array<std::uint64_t, kReportSlots> &bits)
+{
+    return reportBytes(*std::max_element(bits.begin(), bits.end()));
 }
 
 ReportLengths refused(ReportDescriptorFault fault, std::size_t offset)
@@ -183,6 +185,14 @@ ReportLengths parseReportLengths(const std::uint8_t *data, std::size_t size)
     lengths.outputReportByteLength = longestReportBytes(bits[Out]);
     lengths.featureReportByteLength = longestReportBytes(bits[Feat]);
     lengths.usesReportIds = usesReportIds;
+    // Only numbered reports can be told apart on the wire; slot 0 of a
+    // numbering device holds items declared before its first Report ID.
+    if (usesReportIds) {
+        for (std::size_t id = 1; id < kReportSlots; ++id) {
+            if (const std::uint32_t length = reportBytes(bits[Feat][id]); length != 0)
+                lengths.featureReportLengths.emplace(static_cast<std::uint8_t>(id), length);
+        }
+    }
     return lengths;
 }
 

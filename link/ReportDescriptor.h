@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 
 // Why a descriptor was refused. The kernel refuses the same faults, so a
 // device that reached hidraw should never show one; a refused descriptor
@@ -31,6 +32,9 @@ struct ReportLengths {
     std::uint32_t outputReportByteLength = 0;
     std::uint32_t featureReportByteLength = 0;
     bool usesReportIds = false;
+    // Each numbered feature report's own length, report ID included; empty
+    // for a device that numbers no reports.
+    std::map<std::uint8_t, std::uint32_t> featureReportLengths;
 
     // With a fault every length above is 0.
     ReportDescriptorFault fault = ReportDescriptorFault::None;

@@ -8,6 +8,8 @@
 # Set by the host on the kernel command line (the kernel hands unknown
 # name=value parameters to init as environment variables):
 #   QORVANE_SESSION   script to run in the chroot
+#   QORVANE_PROBE     set only when the host asks whether a guest runs at all
+#                     under this accelerator: say so and power off at once
 
 /bin/busybox --install -s /bin
 export PATH=/bin
@@ -16,6 +18,12 @@ export PATH=/bin
 # mount devtmpfs first and take the console from there.
 mount -t devtmpfs devtmpfs /dev
 exec </dev/console >/dev/console 2>&1
+
+if [ -n "$QORVANE_PROBE" ]; then
+    # Spelled differently from the command line, which the kernel may echo.
+    echo "KERNEL-E2E-PROBE: init ran"
+    poweroff -f
+fi
 
 setup_failed() {
     echo "KERNEL-E2E-SETUP: $*"

@@ -6,7 +6,11 @@
 # uhid, and nothing is installed on the host: the kernel package is
 # downloaded once and unpacked into the cache directory.
 #
-#   run-kernel-e2e.sh --cache DIR --guest PROGRAM --frontend PROGRAM
+#   run-kernel-e2e.sh --cache DIR --guest PROGRAM --frontend PROGRAM [--timeout SECONDS]
+#
+# It boots with KVM only when a probe guest runs under it, else with TCG
+# (QORVANE_KERNEL_E2E_ACCEL=tcg|kvm|auto overrides; see "The accelerator").
+# Every qemu run is killed when its time is up, so the test cannot hang.
 #
 # Passes only on the guest's verdict line "KERNEL-E2E: N passed, 0 failed";
 # qemu's exit status says nothing about what happened inside.
@@ -16,7 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cache=""
 guest=""
 frontend=""
-boot_timeout=150
+run_timeout=""
 
 fail() {
     echo "kernel_e2e: FAIL: $*" >&2
@@ -28,7 +32,7 @@ while [ $# -gt 0 ]; do
         --cache) cache=$2; shift 2 ;;
         --guest) guest=$2; shift 2 ;;
         --frontend) frontend=$2; shift 2 ;;
-        --timeout) boot_timeout=$2; shift 2 ;;
+        --timeout) run_timeout=$2; shift 2 ;;
         *) fail "unknown argument $1" ;;
     esac
 done
@@ -64,7 +68,7 @@ apt_update() {
     [ "$apt_updated" = yes ] && return 1
     apt_updated=yes
     echo "kernel_e2e: refreshing the apt package lists"
-    apt-get update -qq >/dev/null 2>&1
+    timeout -k 10 120 apt-get update -qq >/dev/null 2>&1
 }
 
 # The package behind linux-image-amd64 changes with every point release.
@@ -90,9 +94,9 @@ if [ ! -f "$deb" ]; then
     rm -rf "$download"
     mkdir -p "$download"
     echo "kernel_e2e: downloading $package (once; it stays in $cache)"
-    if ! (cd "$download" && apt-get download -qq "$package" >/dev/null 2>&1); then
+    if ! (cd "$download" && timeout -k 10 240 apt-get download -qq "$package" >/dev/null 2>&1); then
         apt_update || true
-        (cd "$download" && apt-get download -qq "$package" >/dev/null 2>&1) \
+        (cd "$download" && timeout -k 10 240 apt-get download -qq "$package" >/dev/null 2>&1) \
             || fail "cannot download the kernel package $package with apt-get; this test needs network access to the Debian archive once (about 70 MB)"
     fi
     mv "$download"/"$package"_*.deb "$deb"
@@ -199,29 +203,113 @@ if [ ! -f "$initramfs" ] || [ "$(cat "$initramfs_key" 2>/dev/null)" != "$key" ];
     rm -rf "$work"
 fi
 
+# --- The accelerator ---------------------------------------------------------
+
+# A writable /dev/kvm does not mean that a guest runs under it: on some hosts
+# (nested virtualisation, mostly) qemu starts with KVM and the guest never
+# executes, which looked like a hung test. So KVM is used only once this very
+# kernel, with these very options, has reached init under it within a few
+# seconds; anything else falls back to TCG, which is slow but runs anywhere.
+#
+# QORVANE_KERNEL_E2E_ACCEL=tcg skips the probe and uses TCG, =kvm uses KVM
+# without probing, and unset (or =auto) probes.
+probe_timeout=15
+qemu_command=(qemu-system-x86_64 -cpu max -smp 2 -m 1536
+              -nodefaults -no-user-config -display none -monitor none -serial stdio -no-reboot
+              -kernel "$vmlinuz" -initrd "$initramfs")
+
+# Sets probe_failure to why KVM cannot be used, or leaves it empty.
+probe_failure=""
+probe_kvm() {
+    local log=$cache/probe.log status started elapsed_ms
+    started=$(date +%s%N)
+    set +e
+    timeout -k 5 "$probe_timeout" "${qemu_command[@]}" -accel kvm \
+        -append "console=ttyS0 panic=-1 quiet QORVANE_PROBE=1" \
+        < /dev/null > "$log" 2>&1
+    status=$?
+    set -e
+    elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+    if tr -d '\r' < "$log" | grep -q '^KERNEL-E2E-PROBE: init ran$'; then
+        echo "kernel_e2e: a probe guest reached init under KVM in $((elapsed_ms / 1000)).$(printf '%03d' $((elapsed_ms % 1000))) s"
+        return
+    fi
+    case "$status" in
+        124|137) probe_failure="a probe guest under KVM did not reach init within $probe_timeout s" ;;
+        *) probe_failure="a probe guest under KVM ended (qemu status $status) without reaching init: $(tr -d '\r' < "$log" | grep -v '^$' | tail -n 1)" ;;
+    esac
+}
+
+requested_accel=${QORVANE_KERNEL_E2E_ACCEL:-auto}
+case "$requested_accel" in
+    tcg)
+        accel=tcg
+        accel_reason="QORVANE_KERNEL_E2E_ACCEL=tcg" ;;
+    kvm)
+        accel=kvm
+        accel_reason="QORVANE_KERNEL_E2E_ACCEL=kvm, not probed" ;;
+    auto)
+        if [ ! -e /dev/kvm ]; then
+            accel=tcg
+            accel_reason="this machine has no /dev/kvm"
+        elif [ ! -r /dev/kvm ] || [ ! -w /dev/kvm ]; then
+            accel=tcg
+            accel_reason="/dev/kvm is not readable and writable for $(id -un)"
+        else
+            probe_kvm
+            if [ -z "$probe_failure" ]; then
+                accel=kvm
+                accel_reason="a probe guest runs under it"
+            else
+                accel=tcg
+                accel_reason=$probe_failure
+            fi
+        fi ;;
+    *) fail "QORVANE_KERNEL_E2E_ACCEL must be auto, kvm or tcg, not $requested_accel" ;;
+esac
+echo "kernel_e2e: using $accel: $accel_reason"
+
+# The whole session runs in well under a minute with KVM; TCG on a busy
+# two-core machine can take several times that. ctest's TIMEOUT in
+# CMakeLists.txt must stay above the download, the probe and both of these.
+run_timeout_for() {
+    if [ -n "$run_timeout" ]; then echo "$run_timeout"
+    elif [ "$1" = kvm ]; then echo 240
+    else echo 600
+    fi
+}
+
 # --- The boot ----------------------------------------------------------------
 
-accel=tcg
-if [ -w /dev/kvm ]; then
-    accel=kvm
-fi
 console_log=$cache/console.log
-echo "kernel_e2e: booting Debian kernel $kernel_version ($package) with $accel; modules: $modules"
-started=$(date +%s%N)
-set +e
-timeout "$boot_timeout" qemu-system-x86_64 \
-    -accel "$accel" -cpu max -smp 2 -m 1536 \
-    -nodefaults -no-user-config -display none -monitor none -serial stdio -no-reboot \
-    -kernel "$vmlinuz" -initrd "$initramfs" \
-    -append "console=ttyS0 panic=-1 quiet QORVANE_SESSION=$here/guest-session.sh QORVANE_GUEST=$guest QORVANE_FRONTEND=$frontend" \
-    -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
-    < /dev/null 2>&1 | tr -d '\r' | tee "$console_log"
-qemu_status=${PIPESTATUS[0]}
-set -e
-elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-echo "kernel_e2e: guest ran for $((elapsed_ms / 1000)).$(printf '%03d' $((elapsed_ms % 1000))) s (qemu status $qemu_status)"
+qemu_status=0
+boot() {
+    local accel=$1 limit started elapsed_ms
+    limit=$(run_timeout_for "$accel")
+    echo "kernel_e2e: booting Debian kernel $kernel_version ($package) with $accel, at most $limit s; modules: $modules"
+    started=$(date +%s%N)
+    set +e
+    timeout -k 10 "$limit" "${qemu_command[@]}" -accel "$accel" \
+        -append "console=ttyS0 panic=-1 quiet QORVANE_SESSION=$here/guest-session.sh QORVANE_GUEST=$guest QORVANE_FRONTEND=$frontend" \
+        -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
+        < /dev/null 2>&1 | tr -d '\r' | tee "$console_log"
+    qemu_status=${PIPESTATUS[0]}
+    set -e
+    elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+    echo "kernel_e2e: guest ran for $((elapsed_ms / 1000)).$(printf '%03d' $((elapsed_ms % 1000))) s with $accel (qemu status $qemu_status)"
+}
+timed_out() { [ "$qemu_status" -eq 124 ] || [ "$qemu_status" -eq 137 ]; }
 
-[ "$qemu_status" -ne 124 ] || fail "the guest did not finish within $boot_timeout s"
+boot "$accel"
+# A KVM that passed the probe and still stalls is the machine's fault, not
+# the program's: the session gets a second chance under TCG.
+if timed_out && [ "$accel" = kvm ] && [ "$requested_accel" = auto ]; then
+    echo "kernel_e2e: the guest did not finish under KVM; running it again with tcg"
+    accel=tcg
+    boot tcg
+fi
+
+timed_out && fail "the guest did not finish within $(run_timeout_for "$accel") s with $accel"
 verdict=$(grep -E '^KERNEL-E2E: [0-9]+ passed, [0-9]+ failed$' "$console_log" | tail -n 1 || true)
 [ -n "$verdict" ] || fail "the guest printed no verdict (console log: $console_log)"
 echo "kernel_e2e: $verdict"

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class HidChangeWatcher;
+
 // Keeps one HidDevice per present HID device and tells its owner when the
 // set changes. A program claims a device by checking it out and hands it
 // back by checking it in; a checked-out device cannot be checked out again.
@@ -43,18 +45,30 @@ public:
     void CheckIn(HidDevice *&device);
 
     int deviceCount() const { return static_cast<int>(m_devices.size()); }
+    bool isCheckedOut(const HidDevice *device) const;
     HidBackend &backend() { return *m_backend; }
+    // Whether plug events reach the controller; without them the list stays
+    // as first found.
+    bool watchesHotplug() const;
 
 signals:
     void deviceChange();
     void deviceUnplug(HidDevice *device);
 
 private:
+    struct Entry {
+        std::unique_ptr<HidDevice> device;
+        bool checkedOut = false;
+    };
+
+    void backendSignalled();
     void update(bool forceChangeEvent);
+    Entry *find(const HidDevice *device);
     void dispose(HidDevice *device);
 
     std::unique_ptr<HidBackend> m_backend;
-    std::vector<std::unique_ptr<HidDevice>> m_devices;
+    HidChangeWatcher *m_watcher = nullptr;
+    std::vector<Entry> m_devices;
     EnumerateHandler m_enumerateHandler;
     HidDevice *m_reporting = nullptr; // the device whose unplug is being reported
     bool m_disposeReported = false;   // its handler checked it in

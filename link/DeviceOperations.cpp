@@ -1,0 +1,135 @@
+#include "DeviceOperations.h"
+
+#include "HidDevice.h"
+#include "ShortCommand.h"
+
+#include <string>
+
+namespace {
+
+Exchange failed(HidResult result)
+{
+    Exchange exchange;
+    exchange.status = Exchange::Status::Failed;
+    exchange.failure = std::move(result);
+    return exchange;
+}
+
+Exchange notConnected()
+{
+    Exchange exchange;
+    exchange.status = Exchange::Status::NotConnected;
+    return exchange;
+}
+
+Exchange tooShort(std::size_t length)
+{
+    Exchange exchange;
+    exchange.status = Exchange::Status::ReportTooShort;
+    exchange.reportLength = length;
+    return exchange;
+}
+
+} // namespace
+
+DeviceOperations::DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause)
+    : m_frame(frame)
+    , m_joystick(joystick)
+    , m_pause(std::move(pause))
+{
+}
+
+std::size_t DeviceOperations::blockReportLength() const
+{
+    if (!m_joystick.Device)
+        return 0;
+    return m_joystick.Device->featureTransferSize(kReportId, m_joystick.FeatureLen);
+}
+
+Exchange DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group)
+{
+    buildShortCommand(m_frame, code, group);
+    if (!m_joystick.Device)
+        return notConnected();
+    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
+        return failed(std::move(sent));
+    return {};
+}
+
+bool DeviceOperations::prepare(Exchange *sent)
+{
+    m_pause(kPrepareDelayMs);
+    if (!m_joystick.Device) {
+        if (sent)
+            *sent = notConnected();
+        return false;
+    }
+    Exchange exchange = shortCommand(CmdPrepare, kGroup);
+    if (sent)
+        *sent = std::move(exchange);
+    return true;
+}
+
+BlockRead DeviceOperations::readParamBlock()
+{
+    BlockRead read;
+    buildReadRequest(m_frame);
+    if (!m_joystick.Device) {
+        static_cast<Exchange &>(read) = notConnected();
+        return read;
+    }
+    if (const std::size_t length = blockReportLength(); length < kBlockLength) {
+        static_cast<Exchange &>(read) = tooShort(length);
+        return read;
+    }
+    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent) {
+        static_cast<Exchange &>(read) = failed(std::move(sent));
+        return read;
+    }
+    m_pause(kReplyDelayMs);
+    HidResult fetched = m_joystick.Device->GetFeature(m_frame.data(), m_joystick.FeatureLen);
+    if (fetched && fetched.transferred < kBlockLength) {
+        fetched = HidResult::failure(HidStatus::TransferFailed,
+                                     "the reply has " + std::to_string(fetched.transferred)
+                                         + " bytes, too short for the parameter block ("
+                                         + std::to_string(kBlockLength) + ")");
+    }
+    if (!fetched) {
+        static_cast<Exchange &>(read) = failed(std::move(fetched));
+        return read;
+    }
+    read.calibrated = replyIsCalibrated(m_frame);
+    read.table = replyTable(m_frame);
+    return read;
+}
+
+Exchange DeviceOperations::writeParamBlock(const ParamTable &table)
+{
+    buildWriteFrame(m_frame, table);
+    if (!m_joystick.Device)
+        return notConnected();
+    if (const std::size_t length = blockReportLength(); length < kBlockLength)
+        return tooShort(length);
+    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
+        return failed(std::move(sent));
+    return {};
+}
+
+Exchange DeviceOperations::bootloader()
+{
+    Exchange first;
+    if (!prepare(&first))
+        return first;
+    m_pause(kBootCommandGapMs);
+    Exchange boot1 = shortCommand(CmdBoot1, kGroup);
+    m_pause(kBootCommandGapMs);
+    Exchange boot2 = shortCommand(CmdBoot2, kGroup);
+    m_pause(kBootSettleMs);
+    // Every command goes out whatever became of the one before, as the
+    // joystick expects the whole sequence; the first failure is what counts.
+    for (Exchange *exchange : {&first, &boot1, &boot2}) {
+        if (!*exchange)
+            return std::move(*exchange);
+    }
+    return {};
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The frames behind everything a user can ask of the joystick, and the
+// pauses it needs between them. The window and qorvanectl run the same
+// sequences through this class, so both send the same bytes.
+
+#include "DeviceRecords.h"
+#include "FrameFormat.h"
+#include "HidResult.h"
+#include "ParamBlock.h"
+#include "Pause.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The pauses, in milliseconds.
+inline constexpr int kPrepareDelayMs = 5;     // before the prepare command
+inline constexpr int kReplyDelayMs = 10;      // the joystick needs it to prepare its reply
+inline constexpr int kBootCommandGapMs = 10;  // before each bootloader command
+inline constexpr int kBootSettleMs = 2000;    // after the bootloader pair
+
+// What became of one operation.
+struct Exchange {
+    enum class Status {
+        Done,
+        NotConnected,   // no joystick: nothing was sent
+        ReportTooShort, // report 0x59 cannot carry the parameter block: nothing was sent
+        Failed,         // a transfer failed; `failure` says which and why
+    };
+    Status status = Status::Done;
+    HidResult failure;
+    std::size_t reportLength = 0; // ReportTooShort: how long report 0x59 is
+
+    explicit operator bool() const { return status == Status::Done; }
+};
+
+struct BlockRead : Exchange {
+    bool calibrated = false;
+    ParamTable table{}; // row * kAxisSlots + slot, as on the wire
+};
+
+class DeviceOperations {
+public:
+    // Frames are built in `frame` and sent to `joystick.Device` at
+    // `joystick.FeatureLen`; both are read afresh by every operation.
+    DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause);
+
+    // Builds and ciphers a short command; sends it when a joystick is connected.
+    Exchange shortCommand(std::uint16_t code, std::uint8_t group = kGroup);
+
+    // Pauses, then sends the prepare command if a joystick is connected.
+    // False, with nothing sent, when none is.
+    bool prepare(Exchange *sent = nullptr);
+
+    // Sends the read request, waits for the joystick, fetches the reply and
+    // decodes it. Nothing is decoded from a reply that does not cover the
+    // whole block: half a table would show values the joystick does not
+    // hold, and the next write would store them.
+    BlockRead readParamBlock();
+
+    // Builds the write frame from `table`; sends it whole or not at all.
+    Exchange writeParamBlock(const ParamTable &table);
+
+    // The prepare command, then the bootloader pair, with their pauses.
+    // Stops at once, after the first pause, without a joystick.
+    Exchange bootloader();
+
+    // The longest report 0x59 transfer the joystick's report allows.
+    std::size_t blockReportLength() const;
+
+private:
+    FrameBuffer &m_frame;
+    const t_Device &m_joystick;
+    PauseFunction m_pause;
+};
