@@ -27,15 +27,14 @@ constexpr std::size_t kKeyLength = 4;
 static_assert(kTableEnd == 30);
 static_assert(kKeyBegin + kKeyLength == kHeaderSize);
 
-constexpr std::uint8_t kReportIdValue = 0x59;
 constexpr std::uint8_t kMarkerValue = 0xA5;
 constexpr std::uint8_t kGroupValue = 0x1A;
 constexpr std::uint8_t kReadSubcommand = 0x04;
 constexpr std::uint8_t kWriteSubcommand = 0x1B;
 
-// The device's one feature report: the report ID and 128 data bytes, as its
-// report descriptor declares.
-constexpr std::size_t kReportLength = 1 + kFrameSize;
+constexpr std::uint8_t kReportIdValue = JoystickEmulator::kFrameReport.id;
+constexpr std::size_t kReportLength = JoystickEmulator::kFrameReport.length;
+static_assert(kReportLength == 1 + kFrameSize);
 
 bool isShortCommand(std::uint16_t code)
 {
@@ -103,6 +102,39 @@ JoystickEmulator::JoystickEmulator(Options options)
     : m_options(std::move(options))
     , m_block(m_options.initial)
 {
+    if (m_options.longReport) {
+        m_longReport.assign(kLongReport.length, 0);
+        m_longReport[kReportId] = kLongReport.id;
+    }
+}
+
+std::vector<JoystickEmulator::FeatureReport> JoystickEmulator::featureReports() const
+{
+    if (m_options.longReport)
+        return {kFrameReport, kLongReport};
+    return {kFrameReport};
+}
+
+std::size_t JoystickEmulator::featureReportLength(std::uint8_t id) const
+{
+    for (const FeatureReport &report : featureReports()) {
+        if (report.id == id)
+            return report.length;
+    }
+    return 0;
+}
+
+// A device that checks lengths stalls the request before it looks at the
+// data; the program sent the wrong length, which is worth a violation too.
+bool JoystickEmulator::lengthRefused(Direction direction, std::uint8_t id, std::size_t size)
+{
+    const std::size_t declared = featureReportLength(id);
+    if (!m_options.strictLengths || size == declared)
+        return false;
+    violation(std::string(direction == Direction::Set ? "SET_FEATURE" : "GET_FEATURE") + " of "
+              + std::to_string(size) + " bytes for report " + hex(id, 2) + ", which is "
+              + std::to_string(declared) + " bytes long: stalled");
+    return true;
 }
 
 void JoystickEmulator::injectFault(Fault fault, int times)
@@ -134,7 +166,8 @@ std::vector<std::uint16_t> JoystickEmulator::receivedCodes() const
 {
     std::vector<std::uint16_t> codes;
     for (const LoggedTransfer &transfer : m_transfers) {
-        if (transfer.direction == Direction::Set && transfer.status == Status::Ok)
+        const bool frame = !transfer.bytes.empty() && transfer.bytes[kReportId] == kReportIdValue;
+        if (transfer.direction == Direction::Set && transfer.status == Status::Ok && frame)
             codes.push_back(transfer.code);
     }
     return codes;
@@ -171,7 +204,21 @@ JoystickEmulator::TransferResult JoystickEmulator::setFeature(const std::uint8_t
         return finish(Status::Gone);
     if (m_mode == Mode::Bootloader)
         return finish(Status::Refused);
-    if (size < kHeaderSize || data[kReportId] != kReportIdValue) {
+    const std::uint8_t id = size > 0 ? data[kReportId] : 0;
+    if (size == 0 || featureReportLength(id) == 0) {
+        violation("SET_FEATURE of " + std::to_string(size) + " bytes for report " + hex(id, 2)
+                  + ", which the device does not declare");
+        return finish(Status::Refused);
+    }
+    if (lengthRefused(Direction::Set, id, size))
+        return finish(Status::Refused);
+    if (id == kLongReport.id) {
+        violation("SET_FEATURE of report " + hex(id, 2) + ", which the program has no use for");
+        std::copy_n(data, std::min(size, m_longReport.size()), m_longReport.begin());
+        logged.code = 0; // it carries no frame
+        return finish(Status::Ok);
+    }
+    if (size < kHeaderSize) {
         violation("SET_FEATURE of " + std::to_string(size) + " bytes is not a frame of report 0x59");
         return finish(Status::Refused);
     }
@@ -301,7 +348,23 @@ JoystickEmulator::TransferResult JoystickEmulator::getFeature(std::uint8_t *data
 
     if (m_mode == Mode::Gone)
         return finish(Status::Gone, 0);
-    if (m_mode == Mode::Bootloader || consumeFault(Fault::RefuseGet))
+    if (m_mode == Mode::Bootloader)
+        return finish(Status::Refused, 0);
+    const std::uint8_t id = size > 0 ? data[kReportId] : 0;
+    if (size == 0 || featureReportLength(id) == 0) {
+        violation("GET_FEATURE of " + std::to_string(size) + " bytes for report " + hex(id, 2)
+                  + ", which the device does not declare");
+        return finish(Status::Refused, 0);
+    }
+    if (lengthRefused(Direction::Get, id, size))
+        return finish(Status::Refused, 0);
+    if (id == kLongReport.id) {
+        violation("GET_FEATURE of report " + hex(id, 2) + ", which the program has no use for");
+        const std::size_t bytes = std::min(size, m_longReport.size());
+        std::copy_n(m_longReport.begin(), bytes, data);
+        return finish(Status::Ok, bytes);
+    }
+    if (consumeFault(Fault::RefuseGet))
         return finish(Status::Refused, 0);
     if (m_pendingReply.empty()) {
         violation("GET_FEATURE without a read request before it");

@@ -87,12 +87,31 @@ public:
     };
     static constexpr int kAlways = -1;
 
+    // The feature reports its report descriptor declares. A length counts
+    // the report ID byte, as hidraw's buffers do.
+    struct FeatureReport {
+        std::uint8_t id = 0;
+        std::size_t length = 0;
+        bool operator==(const FeatureReport &) const = default;
+    };
+    static constexpr FeatureReport kFrameReport{0x59, 1 + 128}; // carries every frame
+    // Real configuration devices often carry more than one feature report;
+    // this one is longer than the frame report and holds whatever was last
+    // set, and the program has no business with it.
+    static constexpr FeatureReport kLongReport{0x5A, 1 + 200};
+
     struct Options {
         ParamBlock initial = defaultBlock();
         ParamBlock defaults = defaultBlock();
         Identity joystick = joystickIdentity();
         Identity bootloader = bootloaderIdentity();
         std::size_t shortReplyBytes = 16; // cuts the table short
+        bool longReport = false; // declares kLongReport beside kFrameReport
+        // Stalls every transfer whose length is not its report's own, as a
+        // device does that checks the length of each SET_REPORT and
+        // GET_REPORT. Otherwise it takes a longer SET and answers a GET with
+        // as much of its report as fits.
+        bool strictLengths = false;
     };
 
     // One transfer as the device saw it. A SET carries the frame as received,
@@ -122,7 +141,14 @@ public:
     void injectFault(Fault fault, int times = 1);
     void clearFaults();
 
-    // The transport's entry points. `data[0]` is the report ID; `size` counts it.
+    // In descriptor order, the frame report first.
+    std::vector<FeatureReport> featureReports() const;
+    // Report `id`'s declared length, 0 when the device declares no such feature report.
+    std::size_t featureReportLength(std::uint8_t id) const;
+
+    // The transport's entry points. `data[0]` is the report ID, for a GET
+    // too (the report asked for); `size` counts it, and for a GET is what
+    // the host asked for.
     TransferResult setFeature(const std::uint8_t *data, std::size_t size);
     TransferResult getFeature(std::uint8_t *data, std::size_t size);
 
@@ -131,7 +157,8 @@ public:
     const ParamBlock &block() const { return m_block; }
     void setBlock(const ParamBlock &block) { m_block = block; }
     const std::vector<LoggedTransfer> &transfers() const { return m_transfers; }
-    // Command codes of the frames received (SETs that were not refused), in order.
+    // Command codes of the frames received (SETs of the frame report that
+    // were not refused), in order.
     std::vector<std::uint16_t> receivedCodes() const;
     // Frames that broke the wire format: a short command whose payload does
     // not decipher to zeros, a wrong marker or group byte, an unknown code...
@@ -142,6 +169,7 @@ private:
         int remaining = 0;
     };
 
+    bool lengthRefused(Direction direction, std::uint8_t id, std::size_t size);
     void handleFrame(const std::uint8_t *frame, std::size_t size, std::uint16_t code);
     void handleShortCommand(std::uint16_t code);
     void handleReadRequest(const std::uint8_t *frame, std::size_t size);
@@ -157,6 +185,7 @@ private:
     bool m_boot1Seen = false;
     bool m_vanishAfterFrame = false;
     std::vector<std::uint8_t> m_pendingReply; // answer to the last read request
+    std::vector<std::uint8_t> m_longReport;   // what was last set on kLongReport
     std::array<ArmedFault, 5> m_faults{};
     std::vector<LoggedTransfer> m_transfers;
     std::vector<std::string> m_violations;

@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -66,12 +67,33 @@ JoystickEmulator::TransferResult send(JoystickEmulator &joystick, const Frame &f
 
 JoystickEmulator::TransferResult fetch(JoystickEmulator &joystick, Frame &reply)
 {
+    reply.fill(0);
+    reply[0] = 0x59; // the report asked for, as hidraw takes it
     return joystick.getFeature(reply.data(), reply.size());
+}
+
+// A transfer of `size` bytes of report `id`: a read request for report 0x59
+// (cut short or padded with zeros), a pattern for any other report.
+std::vector<std::uint8_t> reportOf(std::uint8_t id, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size, 0);
+    if (id == 0x59) {
+        const Frame request = readRequest();
+        std::copy_n(request.begin(), std::min(size, request.size()), bytes.begin());
+    } else {
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    if (size > 0)
+        bytes[0] = id;
+    return bytes;
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Frame)
+Q_DECLARE_METATYPE(JoystickEmulator::Direction)
+Q_DECLARE_METATYPE(JoystickEmulator::Status)
 
 class TestJoystickEmulator : public QObject {
     Q_OBJECT
@@ -81,6 +103,9 @@ private slots:
     void readsWritesAndRestoresTheBlock();
     void leavesForTheBootloaderOnlyOnThePairInOrder();
     void faults();
+    void declaresItsFeatureReports();
+    void transferLengths_data();
+    void transferLengths();
 };
 
 void TestJoystickEmulator::flagsMalformedFrames_data()
@@ -231,6 +256,124 @@ void TestJoystickEmulator::faults()
     QCOMPARE(departures, std::vector{JoystickEmulator::Mode::Gone});
     QCOMPARE(fetch(vanishing, reply).status, Status::Gone);
     QCOMPARE(send(vanishing, readRequest()).status, Status::Gone);
+}
+
+void TestJoystickEmulator::declaresItsFeatureReports()
+{
+    using Report = JoystickEmulator::FeatureReport;
+    JoystickEmulator plain;
+    QCOMPARE(plain.featureReports(), (std::vector<Report>{{0x59, 129}}));
+    QCOMPARE(plain.featureReportLength(0x59), 129u);
+    QCOMPARE(plain.featureReportLength(0x5A), 0u);
+
+    JoystickEmulator::Options options;
+    options.longReport = true;
+    JoystickEmulator twoReports(options);
+    QCOMPARE(twoReports.featureReports(), (std::vector<Report>{{0x59, 129}, {0x5A, 201}}));
+    QCOMPARE(twoReports.featureReportLength(0x5A), 201u);
+    QCOMPARE(twoReports.featureReportLength(0x00), 0u);
+
+    // The longer report is a report like any other: it gives back what it was given.
+    const std::vector<std::uint8_t> pattern = reportOf(0x5A, 201);
+    QCOMPARE(twoReports.setFeature(pattern.data(), pattern.size()).status, JoystickEmulator::Status::Ok);
+    std::vector<std::uint8_t> got(201, 0);
+    got[0] = 0x5A;
+    QCOMPARE(twoReports.getFeature(got.data(), got.size()).bytes, 201u);
+    QCOMPARE(got, pattern);
+    QVERIFY(twoReports.receivedCodes().empty());
+    QCOMPARE(twoReports.block(), JoystickEmulator::defaultBlock());
+}
+
+// Each transfer runs on a fresh device; a GET has a read request before it,
+// sent at report 0x59's own length.
+void TestJoystickEmulator::transferLengths_data()
+{
+    using D = JoystickEmulator::Direction;
+    using S = JoystickEmulator::Status;
+    QTest::addColumn<bool>("longReport");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<D>("direction");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<S>("status");
+    QTest::addColumn<int>("bytes"); // moved, when not refused
+
+    // A strict device with both reports: each at its own length only.
+    QTest::newRow("strict: set 0x59 at 129") << true << true << D::Set << 0x59 << 129 << S::Ok << 129;
+    QTest::newRow("strict: set 0x59 at 128") << true << true << D::Set << 0x59 << 128 << S::Refused << 0;
+    QTest::newRow("strict: set 0x59 at 130") << true << true << D::Set << 0x59 << 130 << S::Refused << 0;
+    QTest::newRow("strict: set 0x59 at the longest, 201") << true << true << D::Set << 0x59 << 201 << S::Refused << 0;
+    QTest::newRow("strict: get 0x59 at 129") << true << true << D::Get << 0x59 << 129 << S::Ok << 129;
+    QTest::newRow("strict: get 0x59 at 128") << true << true << D::Get << 0x59 << 128 << S::Refused << 0;
+    QTest::newRow("strict: get 0x59 at the longest, 201") << true << true << D::Get << 0x59 << 201 << S::Refused << 0;
+    QTest::newRow("strict: set 0x5A at 201") << true << true << D::Set << 0x5A << 201 << S::Ok << 201;
+    QTest::newRow("strict: set 0x5A at 129") << true << true << D::Set << 0x5A << 129 << S::Refused << 0;
+    QTest::newRow("strict: get 0x5A at 201") << true << true << D::Get << 0x5A << 201 << S::Ok << 201;
+    QTest::newRow("strict: get 0x5A at 202") << true << true << D::Get << 0x5A << 202 << S::Refused << 0;
+    QTest::newRow("strict, one report: set 0x59 at 129") << false << true << D::Set << 0x59 << 129 << S::Ok << 129;
+    QTest::newRow("strict, one report: set 0x59 at 128") << false << true << D::Set << 0x59 << 128 << S::Refused << 0;
+
+    // A tolerant device takes a longer SET and answers a GET with what fits.
+    QTest::newRow("tolerant: set 0x59 at 201") << true << false << D::Set << 0x59 << 201 << S::Ok << 201;
+    QTest::newRow("tolerant: get 0x59 at 201") << true << false << D::Get << 0x59 << 201 << S::Ok << 129;
+    QTest::newRow("tolerant: get 0x59 at 100") << true << false << D::Get << 0x59 << 100 << S::Ok << 100;
+
+    // A report the descriptor does not declare is stalled whatever its length.
+    QTest::newRow("one report: set 0x5A at 201") << false << false << D::Set << 0x5A << 201 << S::Refused << 0;
+    QTest::newRow("one report: get 0x5A at 201") << false << true << D::Get << 0x5A << 201 << S::Refused << 0;
+    QTest::newRow("get report 0 at 129") << true << false << D::Get << 0x00 << 129 << S::Refused << 0;
+}
+
+void TestJoystickEmulator::transferLengths()
+{
+    using S = JoystickEmulator::Status;
+    QFETCH(bool, longReport);
+    QFETCH(bool, strict);
+    QFETCH(JoystickEmulator::Direction, direction);
+    QFETCH(int, id);
+    QFETCH(int, size);
+    QFETCH(S, status);
+    QFETCH(int, bytes);
+
+    JoystickEmulator::Options options;
+    options.longReport = longReport;
+    options.strictLengths = strict;
+    JoystickEmulator joystick(options);
+    const std::vector<std::uint8_t> request = reportOf(0x59, 129);
+    std::vector<std::uint8_t> data = reportOf(static_cast<std::uint8_t>(id), static_cast<std::size_t>(size));
+
+    JoystickEmulator::TransferResult result;
+    if (direction == JoystickEmulator::Direction::Set) {
+        result = joystick.setFeature(data.data(), data.size());
+    } else {
+        QCOMPARE(joystick.setFeature(request.data(), request.size()).status, S::Ok);
+        std::fill(data.begin() + 1, data.end(), 0xEE); // what the host's buffer held
+        result = joystick.getFeature(data.data(), data.size());
+    }
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.bytes, static_cast<std::size_t>(bytes));
+
+    const bool frameReport = id == 0x59;
+    // Only a frame that got through is acted on; every refusal, and any use
+    // of the report the program has no business with, is the program's fault.
+    QCOMPARE(joystick.violations().empty(), status == S::Ok && frameReport);
+    if (direction == JoystickEmulator::Direction::Set) {
+        const bool actedOn = status == S::Ok && frameReport;
+        QCOMPARE(joystick.receivedCodes(), actedOn ? std::vector<std::uint16_t>{0x0012} : std::vector<std::uint16_t>{});
+        return;
+    }
+    // A GET writes the bytes it moved and not one more.
+    QVERIFY(std::all_of(data.begin() + std::max(bytes, 1), data.end(), [](std::uint8_t b) { return b == 0xEE; }));
+    if (status == S::Ok && frameReport) {
+        QVERIFY(std::equal(request.begin(), request.begin() + 5, data.begin()));
+        QCOMPARE(data[6], JoystickEmulator::defaultBlock().table[0]);
+    }
+    if (status == S::Refused && frameReport) {
+        // A stalled GET leaves the reply waiting for one at the right length.
+        std::vector<std::uint8_t> again = reportOf(0x59, 129);
+        QCOMPARE(joystick.getFeature(again.data(), again.size()).bytes, 129u);
+        QCOMPARE(again[6], JoystickEmulator::defaultBlock().table[0]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJoystickEmulator)

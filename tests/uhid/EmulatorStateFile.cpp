@@ -35,6 +35,10 @@ std::string render(const JoystickEmulator &joystick)
     out << "mode " << modeName(joystick.mode()) << '\n';
     out << "identity " << hex(identity.vendorId, 4) << ':' << hex(identity.productId, 4) << ' '
         << identity.name << '\n';
+    out << "reports";
+    for (const JoystickEmulator::FeatureReport &report : joystick.featureReports())
+        out << ' ' << hex(report.id, 2) << ':' << report.length;
+    out << '\n';
     out << "flags " << hex(joystick.block().flags, 2) << '\n';
     out << "table";
     for (std::uint8_t byte : joystick.block().table)

@@ -5,6 +5,7 @@
 //
 //   mode joystick|bootloader|gone
 //   identity 11c0:5608 Qorvane Test Joystick Bootloader
+//   reports 59:129 5a:201  (feature reports declared: ID, length with the ID)
 //   flags 01
 //   table 02 02 04 00 ... (24 bytes, row after row)
 //   codes 0010 0012 0011   (command codes received, in order)

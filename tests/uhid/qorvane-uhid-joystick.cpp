@@ -3,11 +3,20 @@
 // if the hardware were plugged in.
 //
 //   qorvane-uhid-joystick [--state FILE] [--product 0xNNNN] [--name TEXT]
+//                         [--second-feature-report] [--strict-lengths] [--uncalibrated]
 //                         [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...
 //
 // It runs until SIGINT/SIGTERM (or until a "vanish" fault takes it off the
 // bus). After the bootloader command pair it re-appears as the bootloader,
 // which Qorvane must not take for the joystick.
+//
+// --second-feature-report declares feature report 0x5A of 200 data bytes
+// beside 0x59, so that the longest feature report (201 bytes with its ID) is
+// not the one that carries the frames. --strict-lengths stalls every
+// SET_REPORT whose length is not its report's own, as a device does that
+// checks wLength. uhid does not pass on how much a GET_REPORT asked for: the
+// reply is always the report's own length, and the kernel hands the reader
+// no more than it asked for. --uncalibrated clears the calibration flag.
 
 #include "EmulatorStateFile.h"
 #include "JoystickEmulator.h"
@@ -28,25 +37,31 @@
 
 namespace {
 
-constexpr std::uint8_t kReportId = 0x59;
-constexpr std::uint16_t kReportDataBytes = 128;
-constexpr std::size_t kReportLength = 1 + kReportDataBytes; // report ID counts
-
-// Vendor-defined page, one application collection holding the single
-// feature report 0x59 of 128 bytes.
-constexpr std::array<std::uint8_t, 24> kReportDescriptor = {
-    0x06, 0x00, 0xFF,       // Usage Page (Vendor Defined 0xFF00)
-    0x09, 0x01,             // Usage (0x01)
-    0xA1, 0x01,             // Collection (Application)
-    0x85, kReportId,        //   Report ID (0x59)
-    0x15, 0x00,             //   Logical Minimum (0)
-    0x26, 0xFF, 0x00,       //   Logical Maximum (255)
-    0x75, 0x08,             //   Report Size (8)
-    0x96, kReportDataBytes & 0xFF, kReportDataBytes >> 8, // Report Count (128)
-    0x09, 0x01,             //   Usage (0x01)
-    0xB1, 0x02,             //   Feature (Data, Variable, Absolute)
-    0xC0,                   // End Collection
-};
+// Vendor-defined page, one application collection holding each feature
+// report the model declares, as bytes.
+std::vector<std::uint8_t> reportDescriptor(const std::vector<JoystickEmulator::FeatureReport> &reports)
+{
+    std::vector<std::uint8_t> descriptor = {
+        0x06, 0x00, 0xFF,       // Usage Page (Vendor Defined 0xFF00)
+        0x09, 0x01,             // Usage (0x01)
+        0xA1, 0x01,             // Collection (Application)
+        0x15, 0x00,             //   Logical Minimum (0)
+        0x26, 0xFF, 0x00,       //   Logical Maximum (255)
+        0x75, 0x08,             //   Report Size (8)
+    };
+    std::uint8_t usage = 0x01;
+    for (const JoystickEmulator::FeatureReport &report : reports) {
+        const std::size_t dataBytes = report.length - 1; // the ID is not part of the report's fields
+        descriptor.insert(descriptor.end(), {
+            0x85, report.id,    //   Report ID
+            0x96, static_cast<std::uint8_t>(dataBytes & 0xFF), static_cast<std::uint8_t>(dataBytes >> 8), // Report Count
+            0x09, usage++,      //   Usage
+            0xB1, 0x02,         //   Feature (Data, Variable, Absolute)
+        });
+    }
+    descriptor.push_back(0xC0); // End Collection
+    return descriptor;
+}
 
 struct Options {
     std::string uhidNode = "/dev/uhid";
@@ -59,6 +74,7 @@ void usage(const char *program)
 {
     std::fprintf(stderr,
                  "usage: %s [--state FILE] [--product 0xNNNN] [--name TEXT] [--uhid NODE]\n"
+                 "          [--second-feature-report] [--strict-lengths] [--uncalibrated]\n"
                  "          [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...\n"
                  "Puts an emulated Qorvane joystick on the HID bus until interrupted.\n",
                  program);
@@ -98,6 +114,12 @@ std::optional<Options> parseArguments(int argc, char **argv)
             if (*end != '\0' || product > 0xFFFF)
                 return std::nullopt;
             options.emulator.joystick.productId = static_cast<std::uint16_t>(product);
+        } else if (argument == "--second-feature-report") {
+            options.emulator.longReport = true;
+        } else if (argument == "--strict-lengths") {
+            options.emulator.strictLengths = true;
+        } else if (argument == "--uncalibrated") {
+            options.emulator.initial.flags = 0;
         } else if (argument == "--fault" && hasValue) {
             const auto fault = faultNamed(argv[++i]);
             if (!fault)
@@ -160,17 +182,12 @@ private:
     bool plug(std::string *error)
     {
         const JoystickEmulator::Identity &identity = m_joystick.identity();
-        if (!m_device.create(uhidIdentity(identity), kReportDescriptor, error))
+        if (!m_device.create(uhidIdentity(identity), reportDescriptor(m_joystick.featureReports()), error))
             return false;
         std::printf("qorvane-uhid-joystick: on the bus as %04x:%04x \"%s\"\n", identity.vendorId,
                     identity.productId, identity.name.c_str());
         std::fflush(stdout);
         return true;
-    }
-
-    static bool isOurReport(std::uint8_t rnum, std::uint8_t rtype)
-    {
-        return rtype == UHID_FEATURE_REPORT && rnum == kReportId;
     }
 
     static std::uint16_t errnoFor(JoystickEmulator::Status status)
@@ -186,19 +203,26 @@ private:
         return EIO;
     }
 
+    // The kernel tells us which report it wants but not how many bytes the
+    // reader asked for, so the device answers at its report's own length,
+    // as it would to a GET_REPORT of the right wLength.
     bool answerGet(const uhid_get_report_req &request, std::string *error)
     {
-        if (!isOurReport(request.rnum, request.rtype))
+        const std::size_t length = m_joystick.featureReportLength(request.rnum);
+        if (request.rtype != UHID_FEATURE_REPORT || length == 0)
             return m_device.replyGetReport(request.id, EIO, {}, error);
-        std::array<std::uint8_t, kReportLength> report{};
+        std::vector<std::uint8_t> report(length, 0);
+        report[0] = request.rnum;
         const JoystickEmulator::TransferResult result = m_joystick.getFeature(report.data(), report.size());
         return m_device.replyGetReport(request.id, errnoFor(result.status),
                                        std::span(report.data(), result.bytes), error);
     }
 
+    // The data is what the writer handed hidraw, report ID first; the model
+    // tells an undeclared report or (if strict) a wrong length.
     bool answerSet(const uhid_set_report_req &request, std::string *error)
     {
-        if (!isOurReport(request.rnum, request.rtype))
+        if (request.rtype != UHID_FEATURE_REPORT)
             return m_device.replySetReport(request.id, EIO, error);
         const std::size_t size = std::min<std::size_t>(request.size, sizeof request.data);
         const JoystickEmulator::TransferResult result = m_joystick.setFeature(request.data, size);
