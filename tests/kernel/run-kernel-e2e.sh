@@ -7,6 +7,11 @@
 # downloaded once and unpacked into the cache directory.
 #
 #   run-kernel-e2e.sh --cache DIR --guest PROGRAM --frontend PROGRAM [--timeout SECONDS]
+#                     [--session SCRIPT] [--env NAME=VALUE]...
+#
+# --session replaces guest-session.sh as the script the guest runs (it must
+# print the same verdict line); each --env puts NAME=VALUE into its
+# environment (through the kernel command line: no blanks).
 #
 # It boots with KVM only when a probe guest runs under it, else with TCG
 # (QORVANE_KERNEL_E2E_ACCEL=tcg|kvm|auto overrides; see "The accelerator").
@@ -21,6 +26,8 @@ cache=""
 guest=""
 frontend=""
 run_timeout=""
+session=""
+session_env=""
 
 fail() {
     echo "kernel_e2e: FAIL: $*" >&2
@@ -33,6 +40,8 @@ while [ $# -gt 0 ]; do
         --guest) guest=$2; shift 2 ;;
         --frontend) frontend=$2; shift 2 ;;
         --timeout) run_timeout=$2; shift 2 ;;
+        --session) session=$2; shift 2 ;;
+        --env) session_env="$session_env $2"; shift 2 ;;
         *) fail "unknown argument $1" ;;
     esac
 done
@@ -43,9 +52,10 @@ fi
 [ -x "$frontend" ] || fail "uhid front-end $frontend is not built"
 guest=$(realpath "$guest")
 frontend=$(realpath "$frontend")
+session=$(realpath "${session:-$here/guest-session.sh}")
 mkdir -p "$cache"
 cache=$(realpath "$cache")
-for path in "$here" "$guest" "$frontend"; do
+for path in "$here" "$guest" "$frontend" "$session" $session_env; do
     # They reach the guest on the kernel command line, split at blanks.
     case "$path" in
         *[[:space:]]*) fail "$path contains a blank; build and run this test from a path without one" ;;
@@ -112,7 +122,8 @@ fi
 # ones we need, with their dependencies, in an order insmod accepts.
 # hidraw is built into Debian's kernel; hid-generic must be bound or no
 # hidraw node appears.
-wanted_modules="hid_generic uhid 9p 9pnet_virtio virtio_pci"
+# overlay gives sessions that need it (Wine's prefix) a writable layer.
+wanted_modules="hid_generic uhid 9p 9pnet_virtio virtio_pci overlay"
 
 module_contents() {
     case "$1" in
@@ -290,7 +301,7 @@ boot() {
     started=$(date +%s%N)
     set +e
     timeout -k 10 "$limit" "${qemu_command[@]}" -accel "$accel" \
-        -append "console=ttyS0 panic=-1 quiet QORVANE_SESSION=$here/guest-session.sh QORVANE_GUEST=$guest QORVANE_FRONTEND=$frontend" \
+        -append "console=ttyS0 panic=-1 quiet QORVANE_SESSION=$session QORVANE_GUEST=$guest QORVANE_FRONTEND=$frontend$session_env" \
         -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
         < /dev/null 2>&1 | tr -d '\r' | tee "$console_log"
     qemu_status=${PIPESTATUS[0]}
