@@ -26,6 +26,12 @@ struct Gesture
         ButtonDown,
         WheelUp,    // one notch
         WheelDown,
+        CtrlKeyUp,  // the same with Ctrl held, Qt's step modifier
+        CtrlKeyDown,
+        CtrlButtonUp,
+        CtrlWheelUp,
+        PageUp,
+        PageDown,
         PressEnter,
         LeaveEditor, // the focus moves to another widget
     };
@@ -43,7 +49,8 @@ Gestures times(int count, Gesture::Kind kind)
 // The resolution row's editors get their step and decimals after the range.
 const Gestures resolutionSetUp = {{Gesture::SetIncrement, 1.0}, {Gesture::SetDecimalPlaces, 0}};
 
-void clickSpinButton(DecimalSpinEdit *editor, QStyle::SubControl button)
+void clickSpinButton(DecimalSpinEdit *editor, QStyle::SubControl button,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QStyleOptionSpinBox option;
     option.initFrom(editor);
@@ -52,15 +59,15 @@ void clickSpinButton(DecimalSpinEdit *editor, QStyle::SubControl button)
     option.buttonSymbols = editor->buttonSymbols();
     option.frame = editor->hasFrame();
     const QRect rect = editor->style()->subControlRect(QStyle::CC_SpinBox, &option, button, editor);
-    QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseClick(editor, Qt::LeftButton, modifiers, rect.center());
 }
 
-void turnWheel(QWidget *widget, int notches)
+void turnWheel(QWidget *widget, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPointF position = QRectF(widget->rect()).center();
     QWheelEvent wheel(position, widget->mapToGlobal(position), QPoint(),
                       QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
 }
 
@@ -101,6 +108,24 @@ void perform(DecimalSpinEdit *editor, QWidget *elsewhere, const Gesture &gesture
         break;
     case Gesture::WheelDown:
         turnWheel(editor, -1);
+        break;
+    case Gesture::CtrlKeyUp:
+        QTest::keyClick(editor, Qt::Key_Up, Qt::ControlModifier);
+        break;
+    case Gesture::CtrlKeyDown:
+        QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+        break;
+    case Gesture::CtrlButtonUp:
+        clickSpinButton(editor, QStyle::SC_SpinBoxUp, Qt::ControlModifier);
+        break;
+    case Gesture::CtrlWheelUp:
+        turnWheel(editor, 1, Qt::ControlModifier);
+        break;
+    case Gesture::PageUp:
+        QTest::keyClick(editor, Qt::Key_PageUp);
+        break;
+    case Gesture::PageDown:
+        QTest::keyClick(editor, Qt::Key_PageDown);
         break;
     case Gesture::PressEnter:
         QTest::keyClick(editor, Qt::Key_Return);
@@ -172,6 +197,21 @@ void TestDecimalSpinEdit::valueSemantics_data()
     QTest::newRow("spin button at maximum")
         << en << 8.0 << 12.0 << resolutionSetUp + Gestures{{G::SetValue, 12}, {G::ButtonUp}} << 12.0 << "12";
     QTest::newRow("wheel, one increment per notch") << en << 0.0 << 25.0 << times(2, G::WheelUp) << 0.2 << "0.2";
+    // Ctrl makes no bigger step; Page Up/Down keep Qt's ten increments.
+    QTest::newRow("Ctrl+Up on 5.0") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::CtrlKeyUp}} << 5.0 + 0.1
+                                    << "5.1";
+    QTest::newRow("Ctrl+Down on 5.0") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::CtrlKeyDown}}
+                                      << 5.0 - 0.1 << "4.9";
+    QTest::newRow("Ctrl+click on the up button") << en << 0.0 << 25.0 << times(1, G::CtrlButtonUp) << 0.1 << "0.1";
+    QTest::newRow("Ctrl+wheel, one increment per notch")
+        << en << 0.0 << 25.0 << times(2, G::CtrlWheelUp) << 0.1 + 0.1 << "0.2";
+    QTest::newRow("Ctrl+Up on the resolution")
+        << en << 8.0 << 12.0 << resolutionSetUp + times(1, G::CtrlKeyUp) << 9.0 << "9";
+    QTest::newRow("Page Up, ten increments") << en << 0.0 << 25.0 << times(1, G::PageUp) << 10 * 0.1 << "1.0";
+    QTest::newRow("Page Down, ten increments")
+        << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::PageDown}} << 5.0 - 10 * 0.1 << "4.0";
+    QTest::newRow("Page Up stops at maximum")
+        << en << 8.0 << 12.0 << resolutionSetUp + times(1, G::PageUp) << 12.0 << "12";
     QTest::newRow("wheel below minimum") << en << 8.0 << 12.0 << resolutionSetUp + times(1, G::WheelDown)
                                          << 8.0 << "8";
 

@@ -1,6 +1,9 @@
 #include "FormFixture.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 // The 24 editors as the window builds them.
 class TestGrid : public QObject {
@@ -88,6 +91,50 @@ private slots:
                 QCOMPARE(QApplication::focusWidget(), f.form.ParamEdits[slot * 3 + row]);
             }
         }
+    }
+
+    // Tab and Shift+Tab go round every control in one order and leave the
+    // log box like any other: it lies below the window's visible part, where
+    // a Tab typed into it would trap the user unseen.
+    void tabGoesRoundEveryControl_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("Tab") << true;
+        QTest::newRow("Shift+Tab") << false;
+    }
+
+    void tabGoesRoundEveryControl()
+    {
+        QFETCH(bool, forward);
+        FormFixture f;
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        QList<QWidget *> order;
+        for (const char *name : {"cbLog", "sBitBtn3", "sMemo1", "sButton1", "sButton2"})
+            order << f.find<QWidget>(name);
+        for (int slot = 0; slot < 8; ++slot) {
+            for (int row = 0; slot != 3 && row < 3; ++row)
+                order << f.editor(slot, row);
+        }
+        QCOMPARE(order.size(), 5 + 21);
+        if (!forward)
+            std::reverse(order.begin(), order.end());
+
+        order.front()->setFocus(Qt::TabFocusReason);
+        for (int step = 1; step <= order.size(); ++step) {
+            if (forward)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QWidget *expected = order[step % order.size()];
+            QVERIFY2(QApplication::focusWidget() == expected,
+                     qPrintable(QStringLiteral("step %1: %2 has the focus, not %3")
+                                    .arg(step)
+                                    .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                     : QStringLiteral("nothing"),
+                                         expected->objectName())));
+        }
+        QVERIFY(f.find<QPlainTextEdit>("sMemo1")->toPlainText().isEmpty()); // no tab typed on the way
     }
 
     void editingStartsNothing()

@@ -64,6 +64,24 @@ QString X11Display::windowTitle(std::uint32_t window) const
     return {};
 }
 
+QStringList X11Display::windowClass(std::uint32_t window) const
+{
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, kTitleLongs);
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    // Two strings, each ending in a NUL.
+    const QByteArray value(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+    QStringList names;
+    for (const QByteArray &name : value.split('\0'))
+        names << QString::fromLocal8Bit(name);
+    if (value.endsWith('\0'))
+        names.removeLast();
+    return names;
+}
+
 std::uint32_t X11Display::findWindow(const QString &title) const
 {
     if (!isConnected())
@@ -75,7 +93,7 @@ std::uint32_t X11Display::findWindow(const QString &title) const
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     for (int i = 0; i < count; ++i) {
-        if (windowTitle(children[i]).startsWith(title))
+        if (windowTitle(children[i]) == title)
             return children[i];
     }
     return 0;

@@ -40,8 +40,11 @@ private slots:
         program.start(QStringLiteral(QORVANE_EXECUTABLE), {});
         QVERIFY(program.waitForStarted());
 
+        // The whole title: Qt would append an application display name to it.
         std::uint32_t window = 0;
         QTRY_VERIFY_WITH_TIMEOUT((window = x11.findWindow(QStringLiteral("Qorvane  V.1.00"))) != 0, 30000);
+        // The desktop entry's StartupWMClass names this class.
+        const QStringList windowClass = x11.windowClass(window);
         QVERIFY(x11.requestClose(window));
         const bool finished = program.waitForFinished(30000);
         const QByteArray output = program.readAllStandardError();
@@ -50,6 +53,7 @@ private slots:
         server.terminate();
         server.waitForFinished();
 
+        QCOMPARE(windowClass, (QStringList{QStringLiteral("qorvane"), QStringLiteral("Qorvane")}));
         QVERIFY2(finished, output.constData());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, output.constData());
