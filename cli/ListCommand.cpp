@@ -1,0 +1,65 @@
+#include "Commands.h"
+
+#include "CommandFailure.h"
+#include "DeviceFilter.h"
+#include "ProfileWriter.h"
+#include "TextTable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+namespace {
+
+// Asks the system without opening, so that listing never disturbs a
+// joystick another program is talking to.
+std::string accessProblem(const HidBackend &backend, const HidDeviceInfo &joystick)
+{
+    const HidResult access = backend.checkAccess(joystick);
+    switch (access.status) {
+    case HidStatus::Ok:
+        return {};
+    case HidStatus::PermissionDenied:
+        return "no access (install the udev rule: qorvanectl udev-rule)";
+    case HidStatus::DeviceGone:
+        return "gone";
+    case HidStatus::TransferFailed:
+        break;
+    }
+    return access.detail.empty() ? "cannot be opened" : access.detail;
+}
+
+} // namespace
+
+int runList(CommandContext &context)
+{
+    const std::vector<HidDeviceInfo> joysticks = matchingJoysticks(context.backend.devices());
+    if (context.invocation.json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const HidDeviceInfo &joystick : joysticks) {
+            const std::string problem = accessProblem(context.backend, joystick);
+            nlohmann::ordered_json entry = {
+                {"path", joystick.path},
+                {"vendor", hexId(joystick.vendorId)},
+                {"product", hexId(joystick.productId)},
+                {"name", joystick.productName},
+                {"access", problem.empty()},
+            };
+            if (!problem.empty())
+                entry["problem"] = problem;
+            list.push_back(std::move(entry));
+        }
+        context.out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    } else if (!joysticks.empty()) {
+        TextTable table({{"path", false}, {"id", false}, {"name", false}, {"access", false}});
+        for (const HidDeviceInfo &joystick : joysticks) {
+            const std::string problem = accessProblem(context.backend, joystick);
+            table.addRow({joystick.path, hexId(joystick.vendorId) + ":" + hexId(joystick.productId),
+                          joystick.productName, problem.empty() ? "yes" : problem});
+        }
+        table.print(context.out);
+    }
+    if (joysticks.empty())
+        throw failed("no joystick found (vendor 11c0, product 5606 or 5607)");
+    return ExitDone;
+}

@@ -1,0 +1,70 @@
+#include "Qorvanectl.h"
+
+#include "CommandFailure.h"
+#include "CommandLine.h"
+#include "Commands.h"
+
+#include <exception>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+// "qorvanectl: " before each line of a message, except the indented lines
+// that belong to the one above (a list, a command to run).
+void printMessage(std::ostream &err, const std::string &message)
+{
+    std::istringstream lines(message);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] != ' ')
+            err << "qorvanectl: ";
+        err << line << '\n';
+    }
+}
+
+int dispatch(CommandContext &context)
+{
+    switch (context.invocation.command) {
+    case Command::List:
+        return runList(context);
+    case Command::Show:
+        return runShow(context);
+    case Command::Save:
+        return runSave(context);
+    case Command::Load:
+    case Command::Set:
+        return runApply(context);
+    case Command::Defaults:
+        return runDefaults(context);
+    case Command::Bootloader:
+        return runBootloader(context);
+    case Command::UdevRule:
+        return runUdevRule(context);
+    }
+    return ExitBadInput;
+}
+
+} // namespace
+
+int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
+                  std::ostream &out, std::ostream &err)
+{
+    const ParsedCommandLine parsed = parseCommandLine(arguments, out, err);
+    if (!parsed.invocation)
+        return parsed.exitCode;
+
+    CommandContext context{*parsed.invocation, backend, std::move(pause), out, err};
+    try {
+        const int exitCode = dispatch(context);
+        out.flush();
+        return exitCode;
+    } catch (const CommandFailure &failure) {
+        out.flush();
+        printMessage(err, failure.what());
+        return failure.exitCode();
+    } catch (const std::exception &error) {
+        printMessage(err, std::string("unexpected error: ") + error.what());
+        return ExitFailed;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "HidBackend.h"
+#include "Pause.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The whole of qorvanectl: `arguments` are those after the program's name;
+// data goes to `out`, messages to `err`; returns the exit code. Every pause
+// between frames goes through `pause`.
+int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
+                  std::ostream &out, std::ostream &err);

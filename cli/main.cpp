@@ -1,0 +1,19 @@
+#include "LazyHidBackend.h"
+#include "Pause.h"
+#include "Qorvanectl.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    try {
+        LazyHidBackend backend(makeSystemHidBackend);
+        return runQorvanectl(arguments, backend, realPause, std::cout, std::cerr);
+    } catch (const std::exception &error) {
+        std::cerr << "qorvanectl: " << error.what() << '\n';
+        return 1;
+    }
+}
