@@ -45,7 +45,7 @@ QIcon programIcon()
 TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , m_pause(std::move(pause))
+    , m_operations(CmdBuf, Joystick, std::move(pause))
 {
     MainForm = this;
     initResources();
@@ -173,13 +173,22 @@ void TMainForm::showStatus(const QString &text, const QString &detail)
 
 void TMainForm::showProductName()
 {
-    showStatus(QString::fromUtf8(Joystick.ProductName));
+    showStatus(QString::fromStdString(Joystick.ProductName));
 }
 
-void TMainForm::reportTransfer(const HidResult &result, Transfer transfer)
+void TMainForm::reportExchange(const Exchange &exchange, Transfer transfer)
 {
-    if (result)
+    switch (exchange.status) {
+    case Exchange::Status::Done:
         showProductName();
-    else
-        showStatus(failureText(transfer, result), failureDetail(result));
+        break;
+    case Exchange::Status::NotConnected:
+        break;
+    case Exchange::Status::ReportTooShort:
+        showStatus(reportTooShortText(static_cast<int>(exchange.reportLength)));
+        break;
+    case Exchange::Status::Failed:
+        showStatus(failureText(transfer, exchange.failure), failureDetail(exchange.failure));
+        break;
+    }
 }

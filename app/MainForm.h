@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceOperations.h"
 #include "DeviceRecords.h"
 #include "FrameFormat.h"
 #include "HidResult.h"
@@ -84,12 +85,13 @@ private:
     // The status line normally names the joystick; after a failed transfer
     // it says what went wrong until the next transfer succeeds.
     void showProductName();
-    void reportTransfer(const HidResult &result, Transfer transfer);
+    void reportExchange(const Exchange &exchange, Transfer transfer);
     void showStatus(const QString &text, const QString &detail = QString());
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<HidDeviceController> m_controller;
-    PauseFunction m_pause;
+    // Builds its frames in CmdBuf and sends them to Joystick.Device.
+    DeviceOperations m_operations;
 };
 
 // The one main window, set as soon as its construction begins.

@@ -10,7 +10,7 @@ class TestDiscovery : public QObject {
     static MemoryHidBackend::DeviceTraits joystick(const char *name, std::uint16_t productId = 0x5606)
     {
         MemoryHidBackend::DeviceTraits traits;
-        traits.productName = QString::fromUtf8(name);
+        traits.productName = name;
         traits.productId = productId;
         return traits;
     }
@@ -43,7 +43,7 @@ private slots:
 
         FormFixture f;
         MemoryHidBackend::DeviceTraits traits = joystick("Stick Ünïcode");
-        traits.setupClassGuid = guid;
+        traits.setupClassGuid = guid.toStdString();
         traits.vendorId = static_cast<std::uint16_t>(vendor);
         traits.productId = static_cast<std::uint16_t>(product);
         f.plugJoystick(traits);
@@ -62,7 +62,7 @@ private slots:
         traits.featureReportByteLength = 0x181; // the record holds 8 bits
         const int id = f.plugJoystick(traits);
         QCOMPARE(f.form.Joystick.FeatureLen, 0x81);
-        QCOMPARE(f.form.Joystick.ProductName, QByteArray("Stick"));
+        QCOMPARE(f.form.Joystick.ProductName, std::string("Stick"));
 
         f.backend->unplug(id);
         FormFixture::settle();

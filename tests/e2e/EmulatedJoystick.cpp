@@ -1,38 +1,46 @@
 #include "EmulatedJoystick.h"
 
-#include <QString>
+#include <algorithm>
+#include <string>
 
 namespace {
 
-HidResult toHidResult(const JoystickEmulator::TransferResult &result, std::size_t asked, const char *request)
+// As hidraw reports it: a stall or a vanished device fails the call; a GET
+// succeeds with however many bytes the device answered, a SET only whole.
+HidResult toHidResult(const JoystickEmulator::TransferResult &result, std::size_t asked, const char *request,
+                      bool isSet)
 {
     switch (result.status) {
     case JoystickEmulator::Status::Refused:
-        return HidResult::failure(HidStatus::TransferFailed,
-                                  QStringLiteral("%1: the device stalled the request").arg(QLatin1String(request)));
+        return HidResult::failure(HidStatus::TransferFailed, std::string(request) + ": the device stalled the request");
     case JoystickEmulator::Status::Gone:
-        return HidResult::failure(HidStatus::DeviceGone,
-                                  QStringLiteral("%1: No such device").arg(QLatin1String(request)));
+        return HidResult::failure(HidStatus::DeviceGone, std::string(request) + ": No such device");
     case JoystickEmulator::Status::Ok:
         break;
     }
-    if (result.bytes < asked) {
-        return HidResult::failure(HidStatus::TransferFailed,
-                                  QStringLiteral("%1: got %2 of %3 bytes")
-                                      .arg(QLatin1String(request))
-                                      .arg(result.bytes)
-                                      .arg(asked));
+    if (isSet && result.bytes < asked) {
+        return HidResult::failure(HidStatus::TransferFailed, std::string(request) + ": sent "
+                                      + std::to_string(result.bytes) + " of " + std::to_string(asked) + " bytes");
     }
-    return HidResult::ok();
+    if (!isSet && result.bytes == 0)
+        return HidResult::failure(HidStatus::TransferFailed, std::string(request) + ": empty reply");
+    return HidResult::ok(result.bytes);
 }
 
-MemoryHidBackend::DeviceTraits traitsFor(const JoystickEmulator::Identity &identity)
+// The device's report descriptor, as the system would read it.
+MemoryHidBackend::DeviceTraits traitsFor(const JoystickEmulator &emulator)
 {
+    const JoystickEmulator::Identity &identity = emulator.identity();
     MemoryHidBackend::DeviceTraits traits;
     traits.vendorId = identity.vendorId;
     traits.productId = identity.productId;
-    traits.productName = QString::fromStdString(identity.name);
-    traits.featureReportByteLength = EmulatedJoystick::kFeatureReportByteLength;
+    traits.productName = identity.name;
+    traits.featureReportByteLength = 0;
+    for (const JoystickEmulator::FeatureReport &report : emulator.featureReports()) {
+        const auto length = static_cast<std::uint32_t>(report.length);
+        traits.featureReportLengths[report.id] = length;
+        traits.featureReportByteLength = std::max(traits.featureReportByteLength, length);
+    }
     return traits;
 }
 
@@ -52,14 +60,14 @@ EmulatedJoystick::~EmulatedJoystick()
 
 int EmulatedJoystick::plug()
 {
-    m_device = m_backend.plug(traitsFor(m_emulator.identity()));
+    m_device = m_backend.plug(traitsFor(m_emulator));
     m_backend.setHandlers(
         m_device,
         [this](const std::uint8_t *data, std::size_t size) {
-            return toHidResult(m_emulator.setFeature(data, size), size, "SET_FEATURE");
+            return toHidResult(m_emulator.setFeature(data, size), size, "SET_FEATURE", true);
         },
         [this](std::uint8_t *data, std::size_t size) {
-            return toHidResult(m_emulator.getFeature(data, size), size, "GET_FEATURE");
+            return toHidResult(m_emulator.getFeature(data, size), size, "GET_FEATURE", false);
         });
     return m_device;
 }

@@ -15,9 +15,6 @@
 // times in their two transfer logs can be compared.
 class EmulatedJoystick {
 public:
-    // The emulator's one feature report: the report ID and a 128-byte frame.
-    static constexpr std::uint32_t kFeatureReportByteLength = 129;
-
     EmulatedJoystick(MemoryHidBackend &backend, JoystickEmulator &emulator);
     ~EmulatedJoystick();
     EmulatedJoystick(const EmulatedJoystick &) = delete;

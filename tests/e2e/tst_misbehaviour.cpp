@@ -54,7 +54,7 @@ private slots:
         row("read: prepare refused", read, fault, Fault::RefuseSet, 1, true);
         row("read: every set refused", read, fault, Fault::RefuseSet, always, false, "stalled");
         row("read: reply refused", read, fault, Fault::RefuseGet, 1, false, "stalled");
-        row("read: short reply", read, fault, Fault::ShortReply, 1, false, "got 16 of 129 bytes");
+        row("read: short reply", read, fault, Fault::ShortReply, 1, false, "has 16 bytes, too short");
         // The reply's header is not compared with the request, by design.
         row("read: wrong header", read, fault, Fault::WrongHeader, 1, true);
         row("read: vanishes before the reply", read, fault, Fault::VanishBeforeReply, 1, false, "No such device");

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -95,6 +96,9 @@ private slots:
     void readsAgainWhenPluggedBackIn();
     void ignoresTheBootloaderItLeavesFor();
     void reportsAShortReply();
+    void readsAStrictJoystickWithALongerReport();
+    void writesAndRestoresOnTheStrictJoystick();
+    void bootsTheStrictJoystick();
     void cleanupTestCase();
 
 private:
@@ -108,6 +112,7 @@ private:
     int connectionLight() const { return widget<StatusImage>("img_Target")->imageIndex(); }
     double editor(int slot, int row) const { return m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3 + row))->value(); }
     void click(const char *button) { QTest::mouseClick(widget<QAbstractButton>(button), Qt::LeftButton); }
+    bool gridShows(const JoystickEmulator::ParamTable &table) const;
 
     QTemporaryDir m_dir;
     bool m_stepFailed = false;
@@ -141,7 +146,7 @@ void TestKernelGuest::initTestCase()
     m_frontend.setProcessChannelMode(QProcess::ForwardedChannels);
 
     auto backend = std::make_unique<LinuxHidBackend>();
-    QVERIFY2(backend->watchesHotplug(), "no udev monitor: plug events would be missed");
+    QVERIFY2(backend->changeHandle() != kNoChangeHandle, "no udev monitor: plug events would be missed");
     m_form = std::make_unique<TMainForm>(std::move(backend), realPause);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -266,6 +271,77 @@ void TestKernelGuest::reportsAShortReply()
     QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabelFX3")->text(), readFailed, kPlugTimeoutMs);
     QCOMPARE(frontendState().codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
     QCOMPARE(editor(0, 0), 9.9); // nothing decoded from the partial reply
+}
+
+bool TestKernelGuest::gridShows(const JoystickEmulator::ParamTable &table) const
+{
+    // In tenths for the dead zones, so that 0.30000000000000004 and 0.3 agree.
+    for (int slot = 0; slot < 8; ++slot) {
+        const auto at = [&](int row) { return long(table[static_cast<std::size_t>(row * 8 + slot)]); };
+        if (std::lround(editor(slot, 0) * 10) != at(0) || std::lround(editor(slot, 1) * 10) != at(1)
+            || std::lround(editor(slot, 2)) != at(2))
+            return false;
+    }
+    return true;
+}
+
+// A joystick whose descriptor declares a second feature report, longer than
+// 0x59, and that stalls every transfer not at its report's own length, as
+// real devices that check lengths do: 0x59 moves at 129 bytes or not at all.
+// It starts uncalibrated, so that the light shows its flag and not the last
+// joystick's.
+void TestKernelGuest::readsAStrictJoystickWithALongerReport()
+{
+    QVERIFY(stopFrontend());
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    for (int slot = 0; slot < 8; ++slot) { // nothing like what the joystick holds
+        m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3))->setValue(25.0);
+        m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3 + 1))->setValue(25.0);
+        m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3 + 2))->setValue(12);
+    }
+    QVERIFY(startFrontend({QStringLiteral("--second-feature-report"), QStringLiteral("--strict-lengths"),
+                           QStringLiteral("--uncalibrated")}));
+    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+
+    // A stalled frame shows as a violation at once; no need to wait out the grid.
+    QTRY_VERIFY_WITH_TIMEOUT(gridShows(m_defaults.table) || frontendState().violations > 0, kPlugTimeoutMs);
+    const FrontendState joystick = frontendState();
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+    QCOMPARE(joystick.codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
+    QVERIFY(gridShows(m_defaults.table));
+    QCOMPARE(widget<QLabel>("sLabel4")->text(), QStringLiteral("Not Calibrated"));
+    QCOMPARE(widget<StatusImage>("sImage2")->imageIndex(), 2);
+}
+
+void TestKernelGuest::writesAndRestoresOnTheStrictJoystick()
+{
+    m_form->ParamEdits.at(1 * 3 + 0)->setValue(1.7); // Y, low dead zone
+    click("sButton1");
+    JoystickEmulator::ParamTable expected = m_defaults.table;
+    expected[8 * 0 + 1] = 17;
+    QTRY_VERIFY_WITH_TIMEOUT(frontendState().codes.size() >= 3 || frontendState().violations > 0, kPlugTimeoutMs);
+    FrontendState joystick = frontendState();
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+    QCOMPARE(joystick.codes.mid(2), QStringList{QStringLiteral("0011")});
+    QCOMPARE(joystick.table, expected);
+
+    click("sButton2");
+    QTRY_VERIFY_WITH_TIMEOUT(frontendState().codes.size() >= 4 || frontendState().violations > 0, kPlugTimeoutMs);
+    joystick = frontendState();
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+    QCOMPARE(joystick.codes.mid(3), QStringList{QStringLiteral("0013")});
+    QCOMPARE(joystick.table, m_defaults.table);
+}
+
+void TestKernelGuest::bootsTheStrictJoystick()
+{
+    click("btnStart");
+    QTRY_VERIFY_WITH_TIMEOUT(findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
+    const FrontendState joystick = frontendState();
+    QCOMPARE(joystick.mode, QStringLiteral("bootloader"));
+    QCOMPARE(joystick.codes.mid(4), (QStringList{QStringLiteral("0010"), QStringLiteral("001c"),
+                                                 QStringLiteral("0058")}));
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
 }
 
 void TestKernelGuest::cleanupTestCase()

@@ -37,7 +37,7 @@ class TestHidDeviceController : public QObject {
     static MemoryHidBackend::DeviceTraits named(const char *name)
     {
         MemoryHidBackend::DeviceTraits traits;
-        traits.productName = QString::fromLatin1(name);
+        traits.productName = name;
         return traits;
     }
 
@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(f.offered.size(), 3u);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(f.offered[i].second, i);
-            QCOMPARE(f.offered[i].first->GetProductName(), QString(QChar(u'a' + i)));
+            QCOMPARE(f.offered[i].first->GetProductName(), std::string(1, char('a' + i)));
         }
 
         // A handler that answers false stops the walk.
@@ -110,7 +110,7 @@ private slots:
         f.enumerate();
 
         connect(&f.controller, &HidDeviceController::deviceUnplug, this, [&](HidDevice *device) {
-            events << QStringLiteral("unplug ") + device->GetProductName();
+            events << QStringLiteral("unplug ") + QString::fromStdString(device->GetProductName());
             QVERIFY(!device->isPluggedIn());
             reported = device;
             f.controller.CheckIn(device); // allowed right here
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(reported);
         QCOMPARE(f.controller.deviceCount(), 1); // disposed of after the handler returned
         QCOMPARE(f.enumerate(), 1);
-        QCOMPARE(f.offered[0].first->GetProductName(), QStringLiteral("b"));
+        QCOMPARE(f.offered[0].first->GetProductName(), std::string("b"));
     }
 
     void unpluggedDeviceStillHeldStaysListedButIsNeverOffered()
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(unplugs.count(), 1);
         QCOMPARE(f.enumerate(), 1);
         QVERIFY(f.offered.at(0).first != before);
-        QVERIFY(!f.offered.at(0).first->isCheckedOut());
+        QVERIFY(!f.controller.isCheckedOut(f.offered.at(0).first));
     }
 
     void destructionReportsEveryDeviceStillCheckedOut()
@@ -187,7 +187,7 @@ private slots:
         QTest::qWait(1);
 
         connect(&f->controller, &HidDeviceController::deviceUnplug, this,
-                [&](HidDevice *device) { reported << device->GetProductName(); });
+                [&](HidDevice *device) { reported << QString::fromStdString(device->GetProductName()); });
         delete f;
         QCOMPARE(reported, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     }
@@ -233,7 +233,7 @@ private slots:
         const HidResult first = device->GetFeature(buffer.data(), static_cast<std::size_t>(size));
         QCOMPARE(static_cast<int>(first.status), expected);
         if (!first.isOk())
-            QVERIFY(!first.detail.isEmpty());
+            QVERIFY(!first.detail.empty());
         device->SetFeature(buffer.data(), static_cast<std::size_t>(size));
         QCOMPARE(f.backend->openCount(id), expectedOpens); // kept open between transfers
     }

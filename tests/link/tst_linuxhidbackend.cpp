@@ -12,14 +12,22 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <set>
 
 Q_DECLARE_METATYPE(HidStatus)
+using FeatureLengths = std::map<std::uint8_t, std::uint32_t>;
+Q_DECLARE_METATYPE(FeatureLengths)
 
 namespace {
 
 // A vendor-defined collection with feature report 0x59 of 128 data bytes.
 const QByteArray kFeatureDescriptor
     = QByteArray::fromHex("06 00 FF 09 01 A1 01 85 59 15 00 26 FF 00 75 08 96 80 00 09 01 B1 02 C0");
+// Beside it a longer feature report 0x5A of 200 data bytes, as configuration
+// devices often carry.
+const QByteArray kTwoFeatureDescriptor = QByteArray::fromHex(
+    "06 00 FF 09 01 A1 01 85 59 15 00 26 FF 00 75 08 96 80 00 09 01 B1 02 85 5A 96 C8 00 09 02 B1 02 C0");
 // Pop without Push: the kernel would refuse it, so should we.
 const QByteArray kBrokenDescriptor = QByteArray::fromHex("75 08 95 04 B4 B1 02");
 
@@ -105,6 +113,10 @@ void TestLinuxHidBackend::initTestCase()
     writeFile(kUhid + "/0003:0001:0001.0008/uevent", hidUevent("0003:000111C0:00005606", "Wide"));
     writeFile(kUhid + "/0003:0001:0001.0008/hidraw/hidraw6/uevent", "DEVNAME=hidraw6\n");
 
+    writeFile(kUhid + "/0003:11C0:5606.000A/uevent", hidUevent("0003:000011C0:00005606", "Two Reports"));
+    writeFile(kUhid + "/0003:11C0:5606.000A/report_descriptor", kTwoFeatureDescriptor);
+    writeFile(kUhid + "/0003:11C0:5606.000A/hidraw/hidraw8/uevent", "DEVNAME=hidraw8\n");
+
     writeFile(kUhid + "/0003:11C0:5606.0009/uevent", hidUevent("0003:000011C0:00005606", "Broken"));
     writeFile(kUhid + "/0003:11C0:5606.0009/report_descriptor", kBrokenDescriptor);
     writeFile(kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7/uevent", "DEVNAME=hidraw7\n");
@@ -135,7 +147,7 @@ void TestLinuxHidBackend::parseHidId()
     QFETCH(uint, vendorId);
     QFETCH(uint, productId);
 
-    const std::optional<hidraw::HidIds> ids = hidraw::parseHidId(value);
+    const std::optional<hidraw::HidIds> ids = hidraw::parseHidId(value.toStdString());
     QCOMPARE(ids.has_value(), valid);
     if (ids) {
         QCOMPARE(ids->vendorId, vendorId);
@@ -168,7 +180,8 @@ void TestLinuxHidBackend::productName()
     QFETCH(QString, usbProduct);
     QFETCH(QString, hidName);
     QFETCH(QString, expected);
-    QCOMPARE(hidraw::chooseProductName(onUsb, usbProduct, hidName), expected);
+    QCOMPARE(QString::fromStdString(hidraw::chooseProductName(onUsb, usbProduct.toStdString(), hidName.toStdString())),
+             expected);
 }
 
 void TestLinuxHidBackend::describeDevice_data()
@@ -179,19 +192,24 @@ void TestLinuxHidBackend::describeDevice_data()
     QTest::addColumn<uint>("productId");
     QTest::addColumn<QString>("productName");
     QTest::addColumn<uint>("featureLength");
+    QTest::addColumn<FeatureLengths>("reportLengths");
 
     QTest::newRow("usb joystick") << kUsbHid + "/hidraw/hidraw3" << true << 0x11C0u << 0x5606u
-                                  << "Qorvane Stick X " << 129u;
+                                  << "Qorvane Stick X " << 129u << FeatureLengths{{0x59, 129}};
     QTest::newRow("uhid device") << kUhid + "/0003:11C0:5606.0005/hidraw/hidraw10" << true << 0x11C0u << 0xF5C6u
-                                 << "Emulated Stick" << 129u;
+                                 << "Emulated Stick" << 129u << FeatureLengths{{0x59, 129}};
+    QTest::newRow("two feature reports: the longest, and each its own")
+        << kUhid + "/0003:11C0:5606.000A/hidraw/hidraw8" << true << 0x11C0u << 0x5606u << "Two Reports" << 201u
+        << FeatureLengths{{0x59, 129}, {0x5A, 201}};
     QTest::newRow("no product string, no descriptor")
         << "devices/usb2/2-1/2-1:1.0/0003:046D:C216.0006/hidraw/hidraw4" << true << 0x046Du << 0xC216u << ""
-        << 0u;
+        << 0u << FeatureLengths{};
     QTest::newRow("no HID_ID") << kUhid + "/0003:0001:0001.0007/hidraw/hidraw5" << false << 0u
-                               << 0u << "" << 0u;
+                               << 0u << "" << 0u << FeatureLengths{};
     QTest::newRow("vendor past 16 bits") << kUhid + "/0003:0001:0001.0008/hidraw/hidraw6" << false
-                                         << 0u << 0u << "" << 0u;
-    QTest::newRow("no such device") << "devices/none/hidraw/hidraw9" << false << 0u << 0u << "" << 0u;
+                                         << 0u << 0u << "" << 0u << FeatureLengths{};
+    QTest::newRow("no such device") << "devices/none/hidraw/hidraw9" << false << 0u << 0u << "" << 0u
+                                    << FeatureLengths{};
 }
 
 void TestLinuxHidBackend::describeDevice()
@@ -202,33 +220,34 @@ void TestLinuxHidBackend::describeDevice()
     QFETCH(uint, productId);
     QFETCH(QString, productName);
     QFETCH(uint, featureLength);
+    QFETCH(FeatureLengths, reportLengths);
 
-    const QString devnode = QStringLiteral("/dev/") + QFileInfo(syspath).fileName();
-    const std::optional<HidDeviceInfo> info = hidraw::describeDevice(sys(syspath), devnode);
+    const std::string devnode = "/dev/" + QFileInfo(syspath).fileName().toStdString();
+    const std::optional<HidDeviceInfo> info = hidraw::describeDevice(sys(syspath).toStdString(), devnode);
     QCOMPARE(info.has_value(), identified);
     if (!info)
         return;
     QCOMPARE(info->path, devnode);
-    QCOMPARE(info->setupClassGuid, QString::fromLatin1(kHidSetupClassGuid));
+    QCOMPARE(info->setupClassGuid, std::string(kHidSetupClassGuid));
     QCOMPARE(info->vendorId, vendorId);
     QCOMPARE(info->productId, productId);
-    QCOMPARE(info->productName, productName);
+    QCOMPARE(QString::fromStdString(info->productName), productName);
     QCOMPARE(info->featureReportByteLength, featureLength);
-    QVERIFY(info->instanceKey.isEmpty()); // the registry hands out keys
+    QVERIFY(info->featureReportLengths == reportLengths);
+    QVERIFY(info->instanceKey.empty()); // the registry hands out keys
 
     // Without a node there is nothing to open.
-    QVERIFY(!hidraw::describeDevice(sys(syspath), QString()));
+    QVERIFY(!hidraw::describeDevice(sys(syspath).toStdString(), std::string()));
 }
 
 void TestLinuxHidBackend::refusedDescriptorWarnsAndGivesNoLength()
 {
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("report_descriptor.*pop without push at byte 4")));
     const std::optional<HidDeviceInfo> info = hidraw::describeDevice(
-        sys(kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7"), QStringLiteral("/dev/hidraw7"));
+        sys(kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7").toStdString(), "/dev/hidraw7");
     QVERIFY(info);
-    QCOMPARE(info->productName, QStringLiteral("Broken"));
+    QCOMPARE(info->productName, std::string("Broken"));
     QCOMPARE(info->featureReportByteLength, 0u);
+    QVERIFY(info->featureReportLengths.empty());
 }
 
 void TestLinuxHidBackend::errnoMapping_data()
@@ -250,24 +269,24 @@ void TestLinuxHidBackend::errnoMapping()
 {
     QFETCH(int, error);
     QFETCH(HidStatus, status);
-    const HidResult result = hidraw::resultFromErrno(error, QStringLiteral("open /dev/hidraw3"));
+    const HidResult result = hidraw::resultFromErrno(error, "open /dev/hidraw3");
     QCOMPARE(result.status, status);
-    QCOMPARE(result.detail, QStringLiteral("open /dev/hidraw3: ") + QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(result.detail, "open /dev/hidraw3: " + std::string(std::strerror(error)));
 }
 
 void TestLinuxHidBackend::keysFollowAppearances()
 {
-    const QString joystick = QStringLiteral("/sys/devices/virtual/misc/uhid/0003:11C0:5606.0001/hidraw/hidraw0");
-    const QString other = QStringLiteral("/sys/devices/virtual/misc/uhid/0003:046D:C216.0002/hidraw/hidraw1");
+    const std::string joystick = "/sys/devices/virtual/misc/uhid/0003:11C0:5606.0001/hidraw/hidraw0";
+    const std::string other = "/sys/devices/virtual/misc/uhid/0003:046D:C216.0002/hidraw/hidraw1";
     HidDeviceInfo info;
-    info.path = QStringLiteral("/dev/hidraw0");
+    info.path = "/dev/hidraw0";
     info.featureReportByteLength = 129;
 
     hidraw::DeviceRegistry registry;
     registry.add(joystick, info);
     registry.add(other, HidDeviceInfo{});
-    const QString first = registry.devices().front().instanceKey;
-    QVERIFY(!first.isEmpty());
+    const std::string first = registry.devices().front().instanceKey;
+    QVERIFY(!first.empty());
     QVERIFY(first != registry.devices().back().instanceKey);
 
     // The scan and a queued "add" of the same appearance agree on the key,
@@ -281,7 +300,7 @@ void TestLinuxHidBackend::keysFollowAppearances()
     registry.remove(joystick);
     QVERIFY(!registry.containsKey(first));
     registry.add(joystick, info);
-    const QString second = registry.devices().front().instanceKey;
+    const std::string second = registry.devices().front().instanceKey;
     QVERIFY(second != first);
     QVERIFY(registry.containsKey(second));
     QVERIFY(!registry.containsKey(first));
@@ -298,12 +317,12 @@ void TestLinuxHidBackend::devicesOrderedByNodeNumber()
     hidraw::DeviceRegistry registry;
     for (const char *name : {"hidraw10", "hidraw2", "hidraw1", "hidraw9"}) {
         HidDeviceInfo info;
-        info.path = QStringLiteral("/dev/") + QLatin1String(name);
-        registry.add(QStringLiteral("/sys/devices/x/hidraw/") + QLatin1String(name), info);
+        info.path = std::string("/dev/") + name;
+        registry.add(std::string("/sys/devices/x/hidraw/") + name, info);
     }
     QStringList paths;
     for (const HidDeviceInfo &info : registry.devices())
-        paths << info.path;
+        paths << QString::fromStdString(info.path);
     QCOMPARE(paths, QStringList({"/dev/hidraw1", "/dev/hidraw2", "/dev/hidraw9", "/dev/hidraw10"}));
 }
 
@@ -311,17 +330,17 @@ void TestLinuxHidBackend::openMissingNodeIsGone()
 {
     LinuxHidBackend backend;
     HidDeviceInfo info;
-    info.path = sys(QStringLiteral("dev/hidraw99"));
+    info.path = sys(QStringLiteral("dev/hidraw99")).toStdString();
 
     HidResult error;
     QVERIFY(!backend.open(info, &error));
     QCOMPARE(error.status, HidStatus::DeviceGone);
-    QVERIFY2(error.detail.contains(info.path), qPrintable(error.detail));
+    QVERIFY2(error.detail.find(info.path) != std::string::npos, error.detail.c_str());
     QVERIFY(!backend.open(info, nullptr)); // callers that do not care about why
 
     const HidResult access = backend.checkAccess(info);
     QCOMPARE(access.status, HidStatus::DeviceGone);
-    QVERIFY2(access.detail.contains(info.path), qPrintable(access.detail));
+    QVERIFY2(access.detail.find(info.path) != std::string::npos, access.detail.c_str());
 }
 
 // A listing from before an unplug must not open whatever took over its node.
@@ -329,13 +348,13 @@ void TestLinuxHidBackend::staleKeyIsGoneWithoutOpening()
 {
     LinuxHidBackend backend;
     HidDeviceInfo info;
-    info.path = sys(kUsbHid + "/uevent"); // exists and could be opened
-    info.instanceKey = QStringLiteral("/sys/devices/gone/hidraw/hidraw0#1");
+    info.path = sys(kUsbHid + "/uevent").toStdString(); // exists and could be opened
+    info.instanceKey = "/sys/devices/gone/hidraw/hidraw0#1";
 
     HidResult error;
     QVERIFY(!backend.open(info, &error));
     QCOMPARE(error.status, HidStatus::DeviceGone);
-    QVERIFY2(error.detail.contains(info.path), qPrintable(error.detail));
+    QVERIFY2(error.detail.find(info.path) != std::string::npos, error.detail.c_str());
     QCOMPARE(backend.checkAccess(info).status, HidStatus::DeviceGone);
 }
 
@@ -345,11 +364,11 @@ void TestLinuxHidBackend::transferErrorsAreReported()
 {
     LinuxHidBackend backend;
     HidDeviceInfo info;
-    info.path = sys(QStringLiteral("not-hidraw"));
+    info.path = sys(QStringLiteral("not-hidraw")).toStdString();
     writeFile(QStringLiteral("not-hidraw"), QByteArray(256, '\0'));
 
     QVERIFY(backend.checkAccess(info));
-    HidResult error = HidResult::failure(HidStatus::DeviceGone, QStringLiteral("stale"));
+    HidResult error = HidResult::failure(HidStatus::DeviceGone, "stale");
     const std::unique_ptr<HidConnection> connection = backend.open(info, &error);
     QVERIFY(connection);
     QVERIFY(error.isOk());
@@ -358,19 +377,18 @@ void TestLinuxHidBackend::transferErrorsAreReported()
     report[0] = 0x59;
     HidResult result = connection->getFeature(report.data(), report.size());
     QCOMPARE(result.status, HidStatus::TransferFailed);
-    QCOMPARE(result.detail, QStringLiteral("get feature report 0x59 on %1: %2")
-                                .arg(info.path, QString::fromLocal8Bit(std::strerror(ENOTTY))));
+    QCOMPARE(result.detail, "get feature report 0x59 on " + info.path + ": " + std::strerror(ENOTTY));
 
     result = connection->setFeature(report.data(), report.size());
     QCOMPARE(result.status, HidStatus::TransferFailed);
-    QVERIFY2(result.detail.startsWith(QStringLiteral("set feature report 0x59 on ")), qPrintable(result.detail));
+    QVERIFY2(result.detail.starts_with("set feature report 0x59 on "), result.detail.c_str());
 
     // A length that does not fit the ioctl's size field must not turn into
     // another request.
     std::vector<std::uint8_t> huge(16384, 0x59);
     result = connection->getFeature(huge.data(), huge.size());
     QCOMPARE(result.status, HidStatus::TransferFailed);
-    QVERIFY2(result.detail.contains(QStringLiteral("16384 bytes")), qPrintable(result.detail));
+    QVERIFY2(result.detail.find("16384 bytes") != std::string::npos, result.detail.c_str());
 
     QCOMPARE(connection->setFeature(nullptr, 0).status, HidStatus::TransferFailed);
 }
@@ -379,12 +397,13 @@ void TestLinuxHidBackend::scanOfThisMachineIsSane()
 {
     LinuxHidBackend backend;
     const std::vector<HidDeviceInfo> devices = backend.devices();
-    qInfo("%zu hidraw device(s), hot-plug %s", devices.size(), backend.watchesHotplug() ? "watched" : "not watched");
-    QSet<QString> keys;
+    qInfo("%zu hidraw device(s), hot-plug %s", devices.size(),
+          backend.changeHandle() != kNoChangeHandle ? "watched" : "not watched");
+    std::set<std::string> keys;
     for (const HidDeviceInfo &info : devices) {
-        QVERIFY2(info.path.startsWith(QStringLiteral("/dev/")), qPrintable(info.path));
-        QCOMPARE(info.setupClassGuid, QString::fromLatin1(kHidSetupClassGuid));
-        QVERIFY(!keys.contains(info.instanceKey));
+        QVERIFY2(info.path.starts_with("/dev/"), info.path.c_str());
+        QCOMPARE(info.setupClassGuid, std::string(kHidSetupClassGuid));
+        QVERIFY(!keys.count(info.instanceKey));
         keys.insert(info.instanceKey);
     }
     const QDir hidrawClass(QStringLiteral("/sys/class/hidraw"));
