@@ -178,6 +178,8 @@ rpm -qlp "$rpm" | sed 's|/$||' >"$tmp/rpm-list"
 check_list "$(basename "$rpm")" "$tmp/rpm-expected" "$tmp/rpm-list"
 [ "$(rpm -qp --qf '%{NAME} %{VERSION}' "$rpm")" = "qorvane $QORVANE_VERSION" ] \
     || fail "RPM is $(rpm -qp --qf '%{NAME} %{VERSION}' "$rpm")"
+rpm -qp --qf '%{DESCRIPTION}' "$rpm" | grep -q '^Qorvane configures' || fail "RPM description is not Qorvane's"
+[ "$(rpm -qp --qf '%{PREFIXES}' "$rpm")" = "(none)" ] || fail "RPM is relocatable: $(rpm -qp --qf '%{PREFIXES}' "$rpm")"
 [ "$(rpm -qp --qf '%{LICENSE}' "$rpm")" = GPL-3.0-or-later ] || fail "RPM license is $(rpm -qp --qf '%{LICENSE}' "$rpm")"
 rpm -qpR "$rpm" | grep -q '^libQt6Widgets\.so\.6' || fail "RPM does not require libQt6Widgets.so.6"
 # Directories it owns must be its own, not ones shared with the filesystem,
