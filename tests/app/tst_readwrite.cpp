@@ -102,29 +102,33 @@ private slots:
     void failedReadKeepsTheGridAndSaysWhy_data()
     {
         QTest::addColumn<int>("featureLength");
+        QTest::addColumn<int>("frameReportLength"); // report 0x59's own, beside a longer 0x5A; 0: undeclared
         QTest::addColumn<int>("openStatus");
         QTest::addColumn<int>("failingTransfer"); // 0 none, 1 the request, 2 the reply
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("transfers");
         const auto n = [](HidStatus s) { return static_cast<int>(s); };
-        QTest::newRow("request refused") << 129 << n(HidStatus::Ok) << 1 << n(HidStatus::TransferFailed)
+        QTest::newRow("request refused") << 129 << 0 << n(HidStatus::Ok) << 1 << n(HidStatus::TransferFailed)
                                          << QStringLiteral("Could not read the joystick's settings") << 1;
-        QTest::newRow("reply short") << 129 << n(HidStatus::Ok) << 2 << n(HidStatus::TransferFailed)
+        QTest::newRow("reply short") << 129 << 0 << n(HidStatus::Ok) << 2 << n(HidStatus::TransferFailed)
                                      << QStringLiteral("Could not read the joystick's settings") << 2;
-        QTest::newRow("gone before the reply") << 129 << n(HidStatus::Ok) << 2 << n(HidStatus::DeviceGone)
+        QTest::newRow("gone before the reply") << 129 << 0 << n(HidStatus::Ok) << 2 << n(HidStatus::DeviceGone)
                                                << QStringLiteral("The joystick went away during the transfer") << 2;
-        QTest::newRow("no permission") << 129 << n(HidStatus::PermissionDenied) << 0 << 0
+        QTest::newRow("no permission") << 129 << 0 << n(HidStatus::PermissionDenied) << 0 << 0
                                        << QStringLiteral("No access to the joystick: install the udev rule") << 0;
-        QTest::newRow("block does not fit") << 29 << n(HidStatus::Ok) << 0 << 0
+        QTest::newRow("block does not fit") << 29 << 0 << n(HidStatus::Ok) << 0 << 0
                                             << QStringLiteral("Joystick reports are too short (29 bytes)") << 0;
-        QTest::newRow("no feature report") << 0 << n(HidStatus::Ok) << 0 << 0
+        QTest::newRow("frame report too short beside a long one")
+            << 201 << 29 << n(HidStatus::Ok) << 0 << 0 << QStringLiteral("Joystick reports are too short (29 bytes)") << 0;
+        QTest::newRow("no feature report") << 0 << 0 << n(HidStatus::Ok) << 0 << 0
                                            << QStringLiteral("Joystick reports are too short (0 bytes)") << 0;
     }
 
     void failedReadKeepsTheGridAndSaysWhy()
     {
         QFETCH(int, featureLength);
+        QFETCH(int, frameReportLength);
         QFETCH(int, openStatus);
         QFETCH(int, failingTransfer);
         QFETCH(int, failure);
@@ -134,6 +138,9 @@ private slots:
         FormFixture f;
         MemoryHidBackend::DeviceTraits traits;
         traits.featureReportByteLength = static_cast<std::uint32_t>(featureLength);
+        if (frameReportLength != 0)
+            traits.featureReportLengths = {{std::uint8_t{0x59}, static_cast<std::uint32_t>(frameReportLength)},
+                                           {std::uint8_t{0x5A}, static_cast<std::uint32_t>(featureLength)}};
         const int id = f.connectJoystick(traits);
         f.backend->setOpenStatus(id, static_cast<HidStatus>(openStatus));
         f.reply = sampleReply(0x01);
