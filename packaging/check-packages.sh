@@ -122,6 +122,8 @@ if [ -f "$desktop" ]; then
     ls "$root"/usr/share/icons/hicolor/*/apps/"$icon".png >/dev/null 2>&1 \
         || fail "the desktop entry's Icon=$icon is not among the package's hicolor icons"
 fi
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/usr/share/metainfo/$appid.metainfo.xml" | head -n 1)
+[ "$release" = "$QORVANE_VERSION" ] || fail "the metainfo's latest release is '$release', the package is $QORVANE_VERSION"
 if out=$(appstreamcli validate-tree --no-net "$root" 2>&1); then
     if echo "$out" | grep -qE '^ *[EWI]: '; then
         echo "$out" >&2
