@@ -53,8 +53,9 @@ public:
         Json document;
         try {
             document = Json::parse(text.begin(), text.end());
-        } catch (const Json::parse_error &error) {
-            // "[json.exception.parse_error.101] parse error at line 1, ..."
+        } catch (const Json::exception &error) {
+            // "[json.exception.parse_error.101] parse error at line 1, ...",
+            // or out_of_range.406 for a number beyond a double.
             std::string what = error.what();
             if (const std::size_t end = what.find("] "); what.rfind("[json.", 0) == 0 && end != std::string::npos)
                 what.erase(0, end + 2);
