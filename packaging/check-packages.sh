@@ -35,7 +35,8 @@ for f in "$deb" "$rpm"; do
 done
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT INT TERM
+trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' INT TERM
 
 # --- What both packages must hold -------------------------------------------
 appid=io.github.qorvane.Qorvane
@@ -57,7 +58,8 @@ appid=io.github.qorvane.Qorvane
 { cat "$tmp/common"; echo /usr/share/licenses/qorvane/LICENSE; } >"$tmp/rpm-expected"
 
 # Every expected file is in the list, and nothing lies outside /usr (a rule
-# in /etc would be a conffile, one in /lib is missed on merged-/usr systems).
+# in /etc would be a conffile the user owns; paths under /lib trip dpkg's
+# handling of the merged /usr).
 check_list() { # <package name> <expected> <listed paths>
     while read -r path; do
         grep -qxF "$path" "$3" || fail "$1 lacks $path"
