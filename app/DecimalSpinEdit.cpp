@@ -1,5 +1,6 @@
 #include "DecimalSpinEdit.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -153,6 +154,8 @@ void DecimalSpinEdit::storeValue(double value)
         return;
     m_value = stored;
     update(); // the spin buttons may have changed state
+    QAccessibleValueChangeEvent announcement(this, m_value);
+    QAccessible::updateAccessibility(&announcement);
     emit valueChanged(m_value);
 }
 

@@ -30,6 +30,12 @@ class QLabel;
 class DecimalSpinEdit : public QAbstractSpinBox
 {
     Q_OBJECT
+    // Under the names Qt's accessibility reads from every spin box, so that
+    // a screen reader can tell the value, its range and its step.
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
+    Q_PROPERTY(double minimum READ minValue)
+    Q_PROPERTY(double maximum READ maxValue)
+    Q_PROPERTY(double stepSize READ increment)
 
 public:
     explicit DecimalSpinEdit(QWidget *parent = nullptr);

@@ -1,3 +1,4 @@
+#include "DecimalSpinEdit.h"
 #include "FormFixture.h"
 #include "ParamBlock.h"
 
@@ -185,6 +186,48 @@ private slots:
                  (QStringList{"Joystick connected", "Joystick not connected"}));
         QCOMPARE(announced(calibration, QAccessible::DescriptionChanged),
                  (QStringList{"Not Calibrated", "Calibrated"}));
+    }
+
+    // A screen reader reads an editor's value, its range and its step through
+    // the value interface, and hears when the value changes.
+    void editorsTellTheirValueRangeAndStep_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("step");
+        QTest::newRow("dead zone") << 0 << 2.3 << 0.0 << 25.0 << 0.1;
+        QTest::newRow("resolution") << 2 << 10.0 << 8.0 << 12.0 << 1.0;
+    }
+
+    void editorsTellTheirValueRangeAndStep()
+    {
+        QFETCH(int, row);
+        QFETCH(double, value);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, step);
+
+        FormFixture f;
+        DecimalSpinEdit *editor = f.editor(1, row);
+        QAccessibleValueInterface *accessible = QAccessible::queryAccessibleInterface(editor)->valueInterface();
+        QVERIFY(accessible);
+        QCOMPARE(accessible->minimumValue().toDouble(), minimum);
+        QCOMPARE(accessible->maximumValue().toDouble(), maximum);
+        QCOMPARE(accessible->minimumStepSize().toDouble(), step);
+        QCOMPARE(accessible->currentValue().toDouble(), minimum); // before any read
+
+        heard.clear();
+        editor->setValue(value);
+        QCOMPARE(accessible->currentValue().toDouble(), value);
+        QCOMPARE(announced(editor, QAccessible::ValueChanged).size(), 1);
+        editor->setValue(value); // no change, nothing to announce
+        QCOMPARE(announced(editor, QAccessible::ValueChanged).size(), 1);
+
+        // A screen reader may set the value too; the editor keeps its range.
+        accessible->setCurrentValue(maximum + 5);
+        QCOMPARE(editor->value(), maximum);
     }
 
     void statusLineAnnouncesNewText()
