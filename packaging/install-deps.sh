@@ -13,6 +13,10 @@ RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev f
 # gives the program a window that a test can close like a user; Qt's
 # private headers let the accessibility test listen like a screen reader.
 TEST_PACKAGES="clang libclang-rt-14-dev qemu-system-x86 busybox-static cpio xvfb libxcb1-dev qt6-base-private-dev"
+# The Windows build, cross-compiled with mingw-w64 and run under Wine in the
+# real-kernel guest; Wine's HID bus sees hot-plugged devices only through
+# udev's daemon, which the guest starts from the udev package.
+WINDOWS_TEST_PACKAGES="g++-mingw-w64-x86-64 wine wine64 udev"
 # dpkg-shlibdeps (dpkg-dev) computes the .deb's dependencies and CPack finds
 # the binaries for it with file; rpmbuild is in rpm.
 PACKAGE_PACKAGES="dpkg-dev file rpm"
@@ -23,7 +27,7 @@ OPTIONAL_PACKAGES="fonts-liberation2 libclang-rt-14-dev"
 case "${1:-runtime}" in
     runtime) wanted="$RUNTIME_PACKAGES" ;;
     package) wanted="$RUNTIME_PACKAGES $PACKAGE_PACKAGES" ;;
-    test)    wanted="$RUNTIME_PACKAGES $TEST_PACKAGES $PACKAGE_PACKAGES $PACKAGE_CHECK_PACKAGES" ;;
+    test)    wanted="$RUNTIME_PACKAGES $TEST_PACKAGES $WINDOWS_TEST_PACKAGES $PACKAGE_PACKAGES $PACKAGE_CHECK_PACKAGES" ;;
     *) echo "usage: $0 runtime|package|test" >&2; exit 2 ;;
 esac
 
