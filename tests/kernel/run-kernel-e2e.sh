@@ -7,11 +7,12 @@
 # downloaded once and unpacked into the cache directory.
 #
 #   run-kernel-e2e.sh --cache DIR --guest PROGRAM --frontend PROGRAM [--timeout SECONDS]
-#                     [--session SCRIPT] [--env NAME=VALUE]...
+#                     [--session SCRIPT] [--env NAME=VALUE]... [--cpu MODEL]
 #
 # --session replaces guest-session.sh as the script the guest runs (it must
 # print the same verdict line); each --env puts NAME=VALUE into its
-# environment (through the kernel command line: no blanks).
+# environment (through the kernel command line: no blanks). --cpu is qemu's
+# -cpu (default max).
 #
 # It boots with KVM only when a probe guest runs under it, else with TCG
 # (QORVANE_KERNEL_E2E_ACCEL=tcg|kvm|auto overrides; see "The accelerator").
@@ -27,6 +28,7 @@ guest=""
 frontend=""
 run_timeout=""
 session=""
+cpu=max
 session_env=""
 
 fail() {
@@ -41,6 +43,7 @@ while [ $# -gt 0 ]; do
         --frontend) frontend=$2; shift 2 ;;
         --timeout) run_timeout=$2; shift 2 ;;
         --session) session=$2; shift 2 ;;
+        --cpu) cpu=$2; shift 2 ;;
         --env) session_env="$session_env $2"; shift 2 ;;
         *) fail "unknown argument $1" ;;
     esac
@@ -225,7 +228,7 @@ fi
 # QORVANE_KERNEL_E2E_ACCEL=tcg skips the probe and uses TCG, =kvm uses KVM
 # without probing, and unset (or =auto) probes.
 probe_timeout=15
-qemu_command=(qemu-system-x86_64 -cpu max -smp 2 -m 1536
+qemu_command=(qemu-system-x86_64 -cpu "$cpu" -smp 2 -m 1536
               -nodefaults -no-user-config -display none -monitor none -serial stdio -no-reboot
               -kernel "$vmlinuz" -initrd "$initramfs")
 
