@@ -73,25 +73,27 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
     app.require_subcommand(1);
     app.fallthrough();
     app.footer(kFooter);
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.get_formatter()->label("Positionals", "Arguments");
 
     CLI::App *list = app.add_subcommand("list", "List the joysticks: path, vendor:product, name, access");
     list->add_flag("--json", invocation.json, "Print JSON");
     CLI::App *show = app.add_subcommand("show", "Print the joystick's axis settings and calibration flag");
     show->add_flag("--json", invocation.json, "Print the profile document instead of a table");
     CLI::App *save = app.add_subcommand("save", "Save the joystick's axis settings to a profile file");
-    save->add_option("FILE", invocation.file, "The profile file to write (replaced whole)")->required();
+    save->add_option("FILE", invocation.file, "The profile file to write (replaced whole)")->required()->type_name("");
     CLI::App *load = app.add_subcommand("load", "Write the settings of a profile file to the joystick");
-    load->add_option("FILE", invocation.file, "The profile file to read")->required();
+    load->add_option("FILE", invocation.file, "The profile file to read")->required()->type_name("");
     load->add_flag("--dry-run", invocation.dryRun, "Print what would change and write nothing");
     CLI::App *set = app.add_subcommand("set", "Write values to the joystick, e.g. set x.dz-low=2.5 rudder.resolution=10");
-    set->add_option("AXIS.PARAM=VALUE", invocation.assignments, "The values to write")->required();
+    set->add_option("AXIS.PARAM=VALUE", invocation.assignments, "The values to write")->required()->type_name("");
     set->add_flag("--dry-run", invocation.dryRun, "Print what would change and write nothing");
     CLI::App *defaults = app.add_subcommand("defaults", "Restore the joystick's own defaults and print them");
     CLI::App *bootloader = app.add_subcommand("bootloader", "Restart the joystick into its bootloader");
     bootloader->add_flag("--yes", invocation.yes, "Really do it");
     CLI::App *udevRule = app.add_subcommand("udev-rule", "Print the udev rule that gives the seat's user access");
-    (void)defaults;
-    (void)udevRule;
+    for (CLI::App *command : {list, show, save, load, set, defaults, bootloader, udevRule})
+        command->group("Commands");
 
     // CLI11 takes the words last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

@@ -7,7 +7,8 @@
 #                             checking the packages needs
 set -eu
 
-RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev fontconfig fonts-dejavu-core fonts-liberation2"
+# nlohmann-json and CLI11 are header-only: qorvanectl needs them to build only.
+RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev nlohmann-json3-dev libcli11-dev fontconfig fonts-dejavu-core fonts-liberation2"
 # clang and its runtime build the descriptor fuzzer; qemu, busybox and cpio
 # boot a real kernel for the end-to-end test of the Linux backend; Xvfb
 # gives the program a window that a test can close like a user; Qt's

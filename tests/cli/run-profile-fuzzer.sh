@@ -36,9 +36,11 @@ if [ -z "$fuzzer" ]; then
     fi
     fuzzer="$work_dir/fuzz_profile"
     # The JSON library is a system header: its own warnings are not ours.
+    # -idirafter rather than -isystem, which would put /usr/include ahead of
+    # the C++ library's own wrappers of the C headers.
     # shellcheck disable=SC2086
     "$cxx" $flags -Wall -Wextra -Wconversion -Wno-sign-conversion -Werror \
-        -I"$source_dir/cli" -I"$source_dir/protocol" -isystem "$json_include" \
+        -I"$source_dir/cli" -I"$source_dir/protocol" -idirafter "$json_include" \
         "$source_dir/cli/ProfileReader.cpp" "$source_dir/cli/ParamNames.cpp" \
         "$source_dir/tests/cli/fuzz_profile.cpp" \
         -o "$fuzzer"
