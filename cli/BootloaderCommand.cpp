@@ -1,9 +1,25 @@
 #include "CommandFailure.h"
 #include "Commands.h"
+#include "DeviceFilter.h"
 #include "JoystickSelection.h"
 #include "JoystickSession.h"
 
+#include <algorithm>
 #include <ostream>
+
+namespace {
+
+// Whether this appearance of the joystick is still on the bus. A joystick
+// that restarts into its bootloader comes back, if at all, as a new device.
+bool stillPresent(HidBackend &backend, const HidDeviceInfo &joystick)
+{
+    backend.processChanges();
+    const std::vector<HidDeviceInfo> devices = backend.devices();
+    return std::any_of(devices.begin(), devices.end(),
+                       [&](const HidDeviceInfo &device) { return device.instanceKey == joystick.instanceKey; });
+}
+
+} // namespace
 
 int runBootloader(CommandContext &context)
 {
@@ -13,10 +29,19 @@ int runBootloader(CommandContext &context)
                        "firmware is updated or it is power-cycled. Nothing was sent.\n"
                        "Save its settings first (qorvanectl save backup.json), then run: qorvanectl bootloader --yes");
     }
-    JoystickSession session(context.backend, selectJoystick(context.backend, context.invocation.devicePath),
-                            context.pause);
+    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.devicePath);
+    JoystickSession session(context.backend, joystick, context.pause);
     session.checkAccess();
-    session.bootloader();
-    context.err << "sent the bootloader sequence to " << describeJoystick(session.info()) << '\n';
+    try {
+        session.bootloader();
+    } catch (const CommandFailure &failure) {
+        // A joystick may restart as soon as it has the last command, before
+        // the system has seen that transfer through; having left the bus
+        // after the whole sequence, it did what was asked.
+        if (stillPresent(context.backend, joystick))
+            throw;
+        context.err << "the joystick left the bus before its last transfer was through (" << failure.what() << ")\n";
+    }
+    context.err << "sent the bootloader sequence to " << describeJoystick(joystick) << '\n';
     return ExitDone;
 }

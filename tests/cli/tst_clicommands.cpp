@@ -500,6 +500,39 @@ private slots:
         QCOMPARE(bench.run({"show"}).exitCode, 1);
     }
 
+    // The last command of the sequence may fail in transit as the joystick
+    // restarts: that is success if it has left the bus, not if it is still there.
+    void bootloaderLastTransferFails_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("joystick restarts") << true << 0;
+        QTest::newRow("joystick stays") << false << 1;
+    }
+
+    void bootloaderLastTransferFails()
+    {
+        QFETCH(bool, leaves);
+        QFETCH(int, exitCode);
+        CliBench bench;
+        bench.backend.setHandlers(
+            bench.joystick.device(),
+            [&](const std::uint8_t *data, std::size_t size) {
+                const bool boot2 = size > 4 && data[3] == (Code::Boot2 & 0xFF) && data[4] == (Code::Boot2 >> 8);
+                if (boot2 && !leaves)
+                    return HidResult::failure(HidStatus::TransferFailed, "set: Input/output error");
+                bench.emulator.setFeature(data, size);
+                return boot2 ? HidResult::failure(HidStatus::DeviceGone, "set: No such device") : HidResult::ok(size);
+            },
+            {});
+        const CliRun run = bench.run({"bootloader", "--yes"});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(leaves ? QStringLiteral("left the bus") : QStringLiteral("Input/output error")),
+                 qPrintable(run.err));
+        QCOMPARE(bench.emulator.mode(),
+                 leaves ? JoystickEmulator::Mode::Bootloader : JoystickEmulator::Mode::Joystick);
+    }
+
     void saveFailures()
     {
         QTemporaryDir dir;

@@ -1,0 +1,168 @@
+#!/bin/sh
+# Runs inside the kernel test guest (see tests/kernel/run-kernel-e2e.sh
+# --session), chrooted into the host's root: puts the emulated joystick on
+# the kernel's HID bus through uhid and drives the real qorvanectl binary
+# against its hidraw node, then prints the verdict line the host waits for.
+#
+# From the kernel command line: QORVANE_GUEST (qorvanectl) and
+# QORVANE_FRONTEND (qorvane-uhid-joystick).
+
+export HOME=/run/home
+export TMPDIR=/run/tmp
+# See guest-session.sh: no leak checking in this minimal guest.
+export ASAN_OPTIONS=detect_leaks=0
+mkdir -p "$HOME" "$TMPDIR"
+
+ctl=$QORVANE_GUEST
+state=$TMPDIR/joystick.state
+work=$TMPDIR/qorvanectl
+mkdir -p "$work"
+passed=0
+failed=0
+
+pass() {
+    echo "QORVANECTL-E2E: PASS: $1"
+    passed=$((passed + 1))
+}
+fail() {
+    echo "QORVANECTL-E2E: FAIL: $1"
+    failed=$((failed + 1))
+    for file in "$work/out" "$work/err"; do
+        [ -s "$file" ] && sed 's/^/    | /' "$file"
+    done
+}
+verdict() {
+    echo "KERNEL-E2E: $passed passed, $failed failed"
+    exit 0
+}
+
+# Runs qorvanectl with stdout and stderr kept apart; sets $status.
+run() {
+    "$ctl" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+}
+# The state file's line that starts with $1, without that word.
+state_line() {
+    sed -n "s/^$1 //p" "$state"
+}
+
+if [ ! -e /dev/uhid ]; then
+    echo "KERNEL-E2E-SETUP: /dev/uhid is missing"
+    failed=1
+    verdict
+fi
+
+"$QORVANE_FRONTEND" --state "$state" >"$work/frontend.log" 2>&1 &
+frontend=$!
+trap 'kill $frontend 2>/dev/null' EXIT
+
+# The hidraw node appears once the kernel has bound hid-generic.
+tries=0
+until run list && grep -q '11c0:5606' "$work/out"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+        fail "the emulated joystick never showed up in qorvanectl list"
+        cat "$work/frontend.log"
+        verdict
+    fi
+    sleep 0.1
+done
+
+# list: path, id, name, access.
+if [ "$status" -eq 0 ] && grep -Eq '^/dev/hidraw[0-9]+ +11c0:5606 +Qorvane Test Joystick +yes$' "$work/out"; then
+    pass "list"
+else
+    fail "list (status $status)"
+fi
+node=$(sed -n 's|^\(/dev/hidraw[0-9]*\) .*|\1|p' "$work/out" | head -n 1)
+
+run list --json
+if [ "$status" -eq 0 ] && grep -q "\"path\": \"$node\"" "$work/out" && grep -q '"access": true' "$work/out"; then
+    pass "list --json"
+else
+    fail "list --json (status $status)"
+fi
+
+# show --json: the emulator's factory block (x: 0.2, 0.5, 10).
+run show --json
+cp "$work/out" "$work/shown.json"
+if [ "$status" -eq 0 ] && grep -q '"format": "qorvane-profile"' "$work/out" \
+    && tr -d ' \n' <"$work/out" | grep -q '"x":{"dz-low":0.2,"dz-high":0.5,"resolution":10}' \
+    && [ "$(state_line codes)" = "0010 0012" ]; then
+    pass "show --json"
+else
+    fail "show --json (status $status, codes $(state_line codes))"
+fi
+
+run save "$work/backup.json"
+if [ "$status" -eq 0 ] && cmp -s "$work/backup.json" "$work/shown.json"; then
+    pass "save"
+else
+    fail "save (status $status)"
+fi
+
+# Edit the backup and load it: x.dz-low 0.2 -> 2.5 (the first dz-low is
+# x's), rudder.resolution 10 -> 12.
+original_table=$(state_line table)
+codes_before=$(state_line codes)
+sed -e '0,/"dz-low": 0.2/s//"dz-low": 2.5/' \
+    -e '/"rudder"/,/}/s/"resolution": 10/"resolution": 12/' "$work/backup.json" >"$work/edited.json"
+run load "$work/edited.json"
+table=$(state_line table)
+if [ "$status" -eq 0 ] && [ "${table%% *}" = "19" ] \
+    && [ "$(echo "$table" | cut -d' ' -f22)" = "0c" ] \
+    && [ "$(state_line codes)" = "$codes_before 0010 0012 0011 0010 0012" ] \
+    && grep -q 'x.dz-low .*0.2 .*-> .*2.5' "$work/out"; then
+    pass "load"
+else
+    fail "load (status $status, table $table, codes $(state_line codes))"
+fi
+
+# A refused profile: exit 2, a message naming the value, and not a frame sent.
+codes_before=$(state_line codes)
+sed 's/"dz-high": 0.5/"dz-high": 30.5/' "$work/backup.json" >"$work/bad.json"
+run load "$work/bad.json"
+if [ "$status" -eq 2 ] && grep -q 'x.dz-high must be from 0.0 to 25.0' "$work/err" \
+    && [ "$(state_line codes)" = "$codes_before" ]; then
+    pass "load refuses an out-of-range profile"
+else
+    fail "load refuses an out-of-range profile (status $status)"
+fi
+printf '{"format": "qorvane-profile", "version": 1, "axes": {"x": {' >"$work/broken.json"
+run load "$work/broken.json"
+if [ "$status" -eq 2 ] && grep -q 'not valid JSON' "$work/err" && [ "$(state_line codes)" = "$codes_before" ]; then
+    pass "load refuses malformed JSON"
+else
+    fail "load refuses malformed JSON (status $status)"
+fi
+
+# Back to the saved settings.
+run load "$work/backup.json"
+if [ "$status" -eq 0 ] && [ "$(state_line table)" = "$original_table" ]; then
+    pass "load the backup"
+else
+    fail "load the backup (status $status, table $(state_line table))"
+fi
+
+# A user without access to the node: exit 1 naming the udev rule.
+if command -v setpriv >/dev/null 2>&1; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$ctl" show >"$work/out" 2>"$work/err"
+    status=$?
+    if [ "$status" -eq 1 ] && grep -q '70-qorvane.rules' "$work/err" && grep -q 'udevadm' "$work/err"; then
+        pass "no access"
+    else
+        fail "no access (status $status)"
+    fi
+else
+    echo "QORVANECTL-E2E: SKIP: no access (setpriv is missing)"
+fi
+
+run bootloader --yes
+if [ "$status" -eq 0 ] && [ "$(state_line mode)" = "bootloader" ]; then
+    pass "bootloader --yes"
+else
+    fail "bootloader --yes (status $status, mode $(state_line mode))"
+fi
+
+[ "$(state_line violations)" = "0" ] || fail "the joystick saw frames that break the wire format: $(grep '^violation' "$state")"
+verdict
