@@ -24,10 +24,10 @@ bool stillPresent(HidBackend &backend, const HidDeviceInfo &joystick)
 int runBootloader(CommandContext &context)
 {
     if (!context.invocation.yes) {
-        throw badInput("bootloader restarts the joystick into its bootloader (the prepare command, then the two\n"
-                       "bootloader commands). It then stops being a joystick and leaves the bus until its\n"
-                       "firmware is updated or it is power-cycled. Nothing was sent.\n"
-                       "Save its settings first (qorvanectl save backup.json), then run: qorvanectl bootloader --yes");
+        throw badInput("bootloader needs --yes; nothing was sent.\n"
+                       "  It sends the prepare command and the two bootloader commands: the joystick restarts\n"
+                       "  into its bootloader and is no joystick until its firmware is updated or it is\n"
+                       "  power-cycled. Save its settings first: qorvanectl save backup.json");
     }
     const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.devicePath);
     JoystickSession session(context.backend, joystick, context.pause);

@@ -487,7 +487,7 @@ private slots:
         CliBench bench;
         const CliRun refused = bench.run({"bootloader"});
         QCOMPARE(refused.exitCode, 2);
-        QVERIFY(refused.err.contains(QStringLiteral("Nothing was sent")));
+        QVERIFY(refused.err.contains(QStringLiteral("bootloader needs --yes; nothing was sent")));
         QVERIFY(bench.untouched());
 
         const CliRun run = bench.run({"bootloader", "--yes"});
