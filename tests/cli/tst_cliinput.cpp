@@ -46,7 +46,7 @@ private slots:
         QTest::newRow("save without a file") << QStringList{"save"} << "FILE is required";
         QTest::newRow("set without values") << QStringList{"set"} << "AXIS.PARAM=VALUE is required";
         QTest::newRow("two commands") << QStringList{"show", "list"} << "list";
-        QTest::newRow("bootloader without --yes") << QStringList{"bootloader"} << "bootloader --yes";
+        QTest::newRow("bootloader without --yes") << QStringList{"bootloader"} << "bootloader needs --yes";
 
         QTest::newRow("dead zone above 25") << QStringList{"set", "x.dz-low=25.1"} << "x.dz-low must be from 0.0 to 25.0, not 25.1";
         QTest::newRow("negative dead zone") << QStringList{"set", "rudder.dz-high=-0.1"} << "rudder.dz-high must be from 0.0 to 25.0";
