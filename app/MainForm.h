@@ -86,12 +86,16 @@ private:
     // it says what went wrong until the next transfer succeeds.
     void showProductName();
     void reportExchange(const Exchange &exchange, Transfer transfer);
+    void reportBootloaderSequence(const Exchange &sequence);
     void showStatus(const QString &text, const QString &detail = QString());
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<HidDeviceController> m_controller;
     // Builds its frames in CmdBuf and sends them to Joystick.Device.
     DeviceOperations m_operations;
+    // Counts the joysticks accepted, so that a late report can tell whether
+    // the joystick it concerns is still the one connected.
+    unsigned m_connectionSerial = 0;
 };
 
 // The one main window, set as soon as its construction begins.

@@ -22,6 +22,7 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
         return true;
 
     Joystick.Device = device;
+    ++m_connectionSerial;
     Joystick.FeatureLen = static_cast<std::uint8_t>(device->GetCaps().FeatureReportByteLength & 0xFF);
     Joystick.ProductName = device->GetProductName();
     showProductName();

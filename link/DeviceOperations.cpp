@@ -7,24 +7,31 @@
 
 namespace {
 
-Exchange failed(HidResult result)
+Exchange done(std::uint16_t command)
 {
     Exchange exchange;
+    exchange.command = command;
+    return exchange;
+}
+
+Exchange failed(std::uint16_t command, HidResult result)
+{
+    Exchange exchange = done(command);
     exchange.status = Exchange::Status::Failed;
     exchange.failure = std::move(result);
     return exchange;
 }
 
-Exchange notConnected()
+Exchange notConnected(std::uint16_t command)
 {
-    Exchange exchange;
+    Exchange exchange = done(command);
     exchange.status = Exchange::Status::NotConnected;
     return exchange;
 }
 
-Exchange tooShort(std::size_t length)
+Exchange tooShort(std::uint16_t command, std::size_t length)
 {
-    Exchange exchange;
+    Exchange exchange = done(command);
     exchange.status = Exchange::Status::ReportTooShort;
     exchange.reportLength = length;
     return exchange;
@@ -50,10 +57,10 @@ Exchange DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group)
 {
     buildShortCommand(m_frame, code, group);
     if (!m_joystick.Device)
-        return notConnected();
+        return notConnected(code);
     if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
-        return failed(std::move(sent));
-    return {};
+        return failed(code, std::move(sent));
+    return done(code);
 }
 
 bool DeviceOperations::prepare(Exchange *sent)
@@ -61,7 +68,7 @@ bool DeviceOperations::prepare(Exchange *sent)
     m_pause(kPrepareDelayMs);
     if (!m_joystick.Device) {
         if (sent)
-            *sent = notConnected();
+            *sent = notConnected(CmdPrepare);
         return false;
     }
     Exchange exchange = shortCommand(CmdPrepare, kGroup);
@@ -75,15 +82,15 @@ BlockRead DeviceOperations::readParamBlock()
     BlockRead read;
     buildReadRequest(m_frame);
     if (!m_joystick.Device) {
-        static_cast<Exchange &>(read) = notConnected();
+        static_cast<Exchange &>(read) = notConnected(CmdReadParam);
         return read;
     }
     if (const std::size_t length = blockReportLength(); length < kBlockLength) {
-        static_cast<Exchange &>(read) = tooShort(length);
+        static_cast<Exchange &>(read) = tooShort(CmdReadParam, length);
         return read;
     }
     if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent) {
-        static_cast<Exchange &>(read) = failed(std::move(sent));
+        static_cast<Exchange &>(read) = failed(CmdReadParam, std::move(sent));
         return read;
     }
     m_pause(kReplyDelayMs);
@@ -95,9 +102,10 @@ BlockRead DeviceOperations::readParamBlock()
                                          + std::to_string(kBlockLength) + ")");
     }
     if (!fetched) {
-        static_cast<Exchange &>(read) = failed(std::move(fetched));
+        static_cast<Exchange &>(read) = failed(CmdReadParam, std::move(fetched));
         return read;
     }
+    static_cast<Exchange &>(read) = done(CmdReadParam);
     read.calibrated = replyIsCalibrated(m_frame);
     read.table = replyTable(m_frame);
     return read;
@@ -107,12 +115,12 @@ Exchange DeviceOperations::writeParamBlock(const ParamTable &table)
 {
     buildWriteFrame(m_frame, table);
     if (!m_joystick.Device)
-        return notConnected();
+        return notConnected(CmdWriteParam);
     if (const std::size_t length = blockReportLength(); length < kBlockLength)
-        return tooShort(length);
+        return tooShort(CmdWriteParam, length);
     if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
-        return failed(std::move(sent));
-    return {};
+        return failed(CmdWriteParam, std::move(sent));
+    return done(CmdWriteParam);
 }
 
 Exchange DeviceOperations::bootloader()
@@ -131,5 +139,5 @@ Exchange DeviceOperations::bootloader()
         if (!*exchange)
             return std::move(*exchange);
     }
-    return {};
+    return boot2;
 }

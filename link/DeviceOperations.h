@@ -30,6 +30,7 @@ struct Exchange {
     Status status = Status::Done;
     HidResult failure;
     std::size_t reportLength = 0; // ReportTooShort: how long report 0x59 is
+    std::uint16_t command = 0;    // the command code of the frame it was about
 
     explicit operator bool() const { return status == Status::Done; }
 };

@@ -83,6 +83,42 @@ private slots:
         QCOMPARE(f.nowMs - start, 2025);
     }
 
+    // The joystick restarts as soon as it has the last bootloader command and
+    // may take that transfer down with it: leaving the bus is then its answer.
+    // A joystick that refuses the command and stays is a failure to report.
+    void bootloaderLastTransferFailingCountsOnlyIfTheJoystickStays_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("leaves for its bootloader") << true << QStringLiteral("Test Joystick");
+        QTest::newRow("refuses and stays") << false << QStringLiteral("The joystick did not take the command");
+    }
+
+    void bootloaderLastTransferFailingCountsOnlyIfTheJoystickStays()
+    {
+        QFETCH(bool, leaves);
+        QFETCH(QString, status);
+
+        FormFixture f;
+        const int id = f.connectJoystick();
+        f.backend->setHandlers(
+            id,
+            [&](const std::uint8_t *data, std::size_t) {
+                if (data[3] != 0x58)
+                    return HidResult::ok();
+                if (leaves)
+                    f.backend->unplug(id);
+                return HidResult::failure(HidStatus::TransferFailed, "set feature report 0x59: Input/output error");
+            },
+            nullptr);
+        f.find<QPushButton>("btnStart")->click();
+        QCOMPARE(f.status(), QStringLiteral("Test Joystick")); // nothing said before the system has had its say
+        QTRY_COMPARE(f.status(), status);
+        QTest::qWait(1200);
+        QCOMPARE(f.status(), status);
+        QCOMPARE(f.form.Joystick.Device == nullptr, leaves);
+    }
+
     void unplugWithinTheFirstHundredMillisecondsSendsNothing()
     {
         FormFixture f;
