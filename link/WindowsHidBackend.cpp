@@ -258,6 +258,9 @@ void warn(const std::string &message)
 //    many bytes the device actually answered, so `transferred` is that
 //    copy's length; bytes beyond it in the caller's buffer stay untouched.
 class WindowsHidConnection final : public HidConnection {
+    static constexpr int kRemovalGraceMs = 2000;
+    static constexpr int kRemovalPollMs = 50;
+
 public:
     WindowsHidConnection(UniqueHandle handle, std::wstring widePath, std::string path, std::uint32_t reportLength)
         : m_handle(std::move(handle))
@@ -312,11 +315,18 @@ private:
         HidStatus status = statusOf(error);
         // A device that refuses a request and one pulled out mid-request can
         // both end in ERROR_GEN_FAILURE (and a few others): whether the
-        // interface is still there tells them apart.
-        if (status == HidStatus::TransferFailed) {
+        // interface is still there tells them apart. Its removal reaches
+        // Plug and Play a moment after the transfer failed, so a failure
+        // waits up to kRemovalGraceMs for it (under Wine, the udev event
+        // has to come through first).
+        for (int waited = 0; status == HidStatus::TransferFailed; waited += kRemovalPollMs) {
             DWORD openError = 0;
             if (!openDevice(m_widePath, 0, &openError) && statusOf(openError) == HidStatus::DeviceGone)
                 status = HidStatus::DeviceGone;
+            else if (waited >= kRemovalGraceMs)
+                break;
+            else
+                Sleep(kRemovalPollMs);
         }
         return HidResult::failure(status, describe(kind, reportId) + ": " + systemMessage(error));
     }

@@ -23,6 +23,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +97,8 @@ bool readBlock(HidBackend &backend, const HidDeviceInfo &info)
 
 int main(int argc, char **argv)
 {
+    // Plain "\n" line ends: the test reads this output with Unix tools.
+    _setmode(_fileno(stdout), _O_BINARY);
     int timeoutSeconds = 300;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc)

@@ -1,0 +1,299 @@
+#!/bin/sh
+# Runs inside the test guest, chrooted into the host's read-only root: the
+# Windows programs under Wine against the uhid joystick, over the guest
+# kernel's hidraw nodes. Prints the verdict line the host waits for.
+#
+# From the kernel command line:
+#   QORVANE_GUEST      hidwatch.exe, the backend's watch program
+#   QORVANE_FRONTEND   qorvane-uhid-joystick
+#   QORVANE_WINEPREFIX a Wine prefix the host prepared (read-only here)
+#   QORVANE_CTL        qorvanectl.exe
+#   QORVANE_LINUX_CTL  the Linux qorvanectl, whose output the Windows one must match
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "WINDOWS-E2E: ok: $*"; }
+check_failed() { failed=$((failed + 1)); echo "WINDOWS-E2E: FAIL: $*"; }
+verdict() {
+    echo "KERNEL-E2E: $passed passed, $failed failed"
+    exit 0
+}
+setup_failed() {
+    echo "KERNEL-E2E-SETUP: $*"
+    failed=$((failed + 1))
+    cleanup
+    verdict
+}
+
+export HOME=/run/home
+export TMPDIR=/run/tmp
+export ASAN_OPTIONS=detect_leaks=0
+mkdir -p "$HOME" "$TMPDIR"
+
+frontend_pid=""
+watch_pid=""
+cleanup() {
+    [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null
+    [ -n "$frontend_pid" ] && kill -INT "$frontend_pid" 2>/dev/null
+    [ -n "$WINEPREFIX" ] && timeout -k 5 30 wineserver -k 2>/dev/null
+    [ -n "$frontend_pid" ] && wait "$frontend_pid" 2>/dev/null
+}
+
+# Waits until FILE has a line matching the extended REGEX, for at most
+# SECONDS; false when it does not come.
+wait_for_line() {
+    file=$1 regex=$2 seconds=$3
+    while [ "$seconds" -gt 0 ]; do
+        grep -Eq "$regex" "$file" 2>/dev/null && return 0
+        sleep 1
+        seconds=$((seconds - 1))
+    done
+    grep -Eq "$regex" "$file" 2>/dev/null
+}
+
+for variable in QORVANE_GUEST QORVANE_FRONTEND QORVANE_WINEPREFIX QORVANE_CTL QORVANE_LINUX_CTL; do
+    eval "value=\${$variable:-}"
+    [ -n "$value" ] || setup_failed "$variable is not set"
+done
+[ -e /dev/uhid ] || setup_failed "/dev/uhid is missing"
+
+# --- Writable layers -----------------------------------------------------------
+
+# wineserver keeps its socket under /tmp/.wine-UID whatever TMPDIR says, and
+# the prefix is written to by every Wine program: both get tmpfs over the
+# read-only share.
+overlay() {
+    lower=$1 name=$2
+    mkdir -p "/run/overlay/$name/upper" "/run/overlay/$name/work" || return 1
+    mount -t overlay overlay \
+        -o "lowerdir=$lower,upperdir=/run/overlay/$name/upper,workdir=/run/overlay/$name/work" "$3"
+}
+overlay /tmp tmp /tmp || setup_failed "cannot lay a writable overlay over /tmp"
+mkdir -p /run/wineprefix
+overlay "$QORVANE_WINEPREFIX" prefix /run/wineprefix || setup_failed "cannot lay a writable overlay over the Wine prefix"
+# Wine refuses a prefix that belongs to someone else (the host's user).
+chown 0:0 /run/wineprefix || setup_failed "cannot take the Wine prefix over"
+export WINEPREFIX=/run/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# --- udev ----------------------------------------------------------------------
+
+# Wine's HID bus learns of new hidraw nodes from udev's daemon only.
+udevd=""
+for candidate in /usr/lib/systemd/systemd-udevd /lib/systemd/systemd-udevd; do
+    [ -x "$candidate" ] && { udevd=$candidate; break; }
+done
+[ -n "$udevd" ] || setup_failed "systemd-udevd is missing (Debian package udev)"
+SYSTEMD_IGNORE_CHROOT=1 "$udevd" --daemon --resolve-names=never >/run/udevd.log 2>&1 \
+    || setup_failed "systemd-udevd did not start: $(tail -n 3 /run/udevd.log)"
+tries=30
+while [ ! -S /run/udev/control ] && [ "$tries" -gt 0 ]; do sleep 1; tries=$((tries - 1)); done
+[ -S /run/udev/control ] || setup_failed "systemd-udevd made no control socket"
+pass "udev daemon and writable layers are up"
+
+# --- The joystick arrives under the watch program --------------------------------
+
+timeout -k 5 60 wineserver -p || setup_failed "wineserver did not start"
+
+watch_log=/run/hidwatch.log
+# Long enough for a Wine cold start under TCG, the plug, every qorvanectl run
+# and the bootloader; the host's limit on the whole guest is longer still.
+timeout -k 5 720 wine "$QORVANE_GUEST" --timeout 700 >"$watch_log" 2>&1 &
+watch_pid=$!
+if wait_for_line "$watch_log" '^hidwatch: watching through ' 300; then
+    pass "$(grep '^hidwatch: watching through ' "$watch_log")"
+else
+    cat "$watch_log"
+    setup_failed "the watch program did not start under Wine within 300 s"
+fi
+
+state=/run/joystick.state
+"$QORVANE_FRONTEND" --state "$state" >/run/frontend.log 2>&1 &
+frontend_pid=$!
+
+state_value() { sed -n "s/^$1 //p" "$state"; }
+table_byte() { state_value table | cut -d ' ' -f "$(($1 + 1))"; }
+
+if wait_for_line "$watch_log" '^(BLOCK|hidwatch: FAIL)' 180 && grep -q '^BLOCK' "$watch_log"; then
+    arrived=$(grep '^ARRIVED' "$watch_log")
+    case "$arrived" in
+        "ARRIVED 11c0:5606 report-length 129 name Qorvane Test Joystick") pass "hidwatch saw it arrive: $arrived" ;;
+        *) check_failed "hidwatch's arrival line: '$arrived'" ;;
+    esac
+    watched_table=$(sed -n 's/^BLOCK calibrated [01] table //p' "$watch_log")
+    if [ "$watched_table" = "$(state_value table)" ]; then
+        pass "hidwatch read the joystick's table through HidD_SetFeature/HidD_GetFeature"
+    else
+        check_failed "hidwatch read table '$watched_table', the joystick holds '$(state_value table)'"
+    fi
+else
+    cat "$watch_log"
+    check_failed "hidwatch did not see the joystick arrive and read it"
+fi
+
+# --- qorvanectl.exe against qorvanectl ---------------------------------------------
+
+# Runs the Windows program; its status in $status, its output (without the
+# carriage returns of Windows text mode) in $out_file.
+out_file=/run/ctl.out
+err_file=/run/ctl.err
+run_win() {
+    timeout -k 5 180 wine "$QORVANE_CTL" "$@" >"$out_file.raw" 2>"$err_file.raw"
+    status=$?
+    tr -d '\r' <"$out_file.raw" >"$out_file"
+    tr -d '\r' <"$err_file.raw" >"$err_file"
+}
+run_linux() {
+    timeout -k 5 120 "$QORVANE_LINUX_CTL" "$@" >/run/linux.out 2>/run/linux.err
+    linux_status=$?
+}
+expect_status() {
+    want=$1 what=$2
+    if [ "$status" -eq "$want" ]; then
+        pass "$what: exit $status"
+        return 0
+    fi
+    check_failed "$what: exit $status, wanted $want; it said: $(cat "$out_file" "$err_file" | tail -n 5)"
+    return 1
+}
+same_as_linux() {
+    what=$1
+    shift
+    run_linux "$@"
+    if [ "$linux_status" -eq 0 ] && cmp -s "$out_file" /run/linux.out; then
+        pass "$what matches the Linux build"
+    else
+        check_failed "$what differs from the Linux build (exit $linux_status): $(diff "$out_file" /run/linux.out | head -n 10)"
+    fi
+}
+
+run_win list
+if expect_status 0 "list"; then
+    if grep -q '11c0:5606' "$out_file" && grep -q 'Qorvane Test Joystick' "$out_file"; then
+        pass "list names the joystick"
+    else
+        check_failed "list does not name the joystick: $(cat "$out_file")"
+    fi
+fi
+
+run_win show --json
+expect_status 0 "show --json" && same_as_linux "show --json" show --json
+
+codes_before=$(state_value codes)
+run_win set x.dz-low=2.5 rudder.resolution=10
+if expect_status 0 "set x.dz-low=2.5 rudder.resolution=10"; then
+    # x is slot 0 of the dead-zone-low row, rudder slot 5 of the resolution row.
+    if [ "$(table_byte 0)" = 19 ] && [ "$(table_byte 21)" = 0a ]; then
+        pass "set reached the joystick (bytes 0x19 and 0x0a)"
+    else
+        check_failed "after set the joystick holds $(state_value table)"
+    fi
+    run_win show --json
+    same_as_linux "show --json after set" show --json
+fi
+[ "$(state_value codes)" != "$codes_before" ] || check_failed "set sent no command"
+
+codes_before=$(state_value codes)
+table_before=$(state_value table)
+run_win set x.dz-low=99
+expect_status 2 "set x.dz-low=99 is refused"
+if [ "$(state_value codes)" = "$codes_before" ] && [ "$(state_value table)" = "$table_before" ]; then
+    pass "the refused value sent nothing"
+else
+    check_failed "the refused value reached the joystick: codes $(state_value codes)"
+fi
+
+run_win defaults
+if expect_status 0 "defaults"; then
+    case " $(state_value codes) " in
+        *" 0013 "*) pass "defaults sent the restore command" ;;
+        *) check_failed "defaults sent no restore command: $(state_value codes)" ;;
+    esac
+    cp "$out_file" /run/defaults.out
+    run_win show
+    # (the text names the device by its Windows path, so it is compared with
+    # the Windows program's own show; the JSON below with the Linux build's)
+    if cmp -s /run/defaults.out "$out_file"; then
+        pass "defaults printed what the joystick holds afterwards"
+    else
+        check_failed "defaults printed something else than show: $(diff /run/defaults.out "$out_file" | head -n 10)"
+    fi
+    run_win show --json
+    same_as_linux "show --json after defaults" show --json
+fi
+
+run_win bootloader --yes
+if expect_status 0 "bootloader --yes"; then
+    case "$(state_value mode) $(state_value codes)" in
+        "bootloader "*"0010 001c 0058") pass "the joystick went into its bootloader" ;;
+        *) check_failed "after bootloader: mode $(state_value mode), codes $(state_value codes)" ;;
+    esac
+fi
+[ "$(state_value violations)" = 0 ] || check_failed "protocol violations: $(grep '^violation ' "$state")"
+
+# --- ... and leaves --------------------------------------------------------------
+
+# The bootloader took the joystick off the bus (it came back as another
+# product); the watch program must have seen that and ended.
+if wait_for_line "$watch_log" '^(LEFT|hidwatch: FAIL)' 120 && grep -q '^LEFT 11c0:5606$' "$watch_log"; then
+    wait "$watch_pid"
+    watch_status=$?
+    watch_pid=""
+    if [ "$watch_status" -eq 0 ]; then
+        pass "hidwatch saw the joystick leave"
+    else
+        check_failed "hidwatch ended with status $watch_status"
+    fi
+else
+    check_failed "hidwatch did not see the joystick leave"
+fi
+echo "WINDOWS-E2E: the watch program said:"
+sed 's/^/    /' "$watch_log"
+
+# --- Failures keep their cause ----------------------------------------------------
+
+stop_frontend() {
+    kill -INT "$frontend_pid" 2>/dev/null
+    wait "$frontend_pid" 2>/dev/null
+    frontend_pid=""
+}
+# Until qorvanectl.exe finds a joystick: Wine learns of it through udev.
+wait_for_joystick() {
+    tries=12
+    while [ "$tries" -gt 0 ]; do
+        run_win list
+        [ "$status" -eq 0 ] && return 0
+        sleep 2
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# A joystick that refuses the fetch, and one that leaves before it answers:
+# `show` fails with exit 1 and passes on the cause, Windows' error text
+# and number included, as failed or as gone.
+stop_frontend
+for case in "refuse-get|failed (get feature report 0x59 on " "vanish|went away while"; do
+    fault=${case%%|*}
+    expected=${case#*|}
+    "$QORVANE_FRONTEND" --state "/run/$fault.state" --fault "$fault" >"/run/frontend-$fault.log" 2>&1 &
+    frontend_pid=$!
+    if ! wait_for_joystick; then
+        check_failed "qorvanectl.exe did not find the joystick with fault $fault"
+        stop_frontend
+        continue
+    fi
+    run_win show
+    if expect_status 1 "show against a joystick with fault $fault"; then
+        if grep -qF "$expected" "$err_file" && grep -q '(error [0-9]*)' "$err_file"; then
+            pass "fault $fault: $(head -n 1 "$err_file")"
+        else
+            check_failed "fault $fault: wanted '$expected' and Windows' error, got: $(cat "$err_file")"
+        fi
+    fi
+    stop_frontend
+done
+
+cleanup
+verdict
