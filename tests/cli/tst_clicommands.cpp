@@ -14,24 +14,11 @@ namespace {
 using Code = JoystickEmulator::Code;
 using Codes = std::vector<std::uint16_t>;
 
-// Every slot unlike its neighbours, and unlike the factory values, so that
-// a transposed row or slot, or a read of the defaults, shows.
-JoystickEmulator::ParamBlock userBlock()
-{
-    JoystickEmulator::ParamBlock block;
-    block.table = {
-        23, 0, 17, 9, 250, 5, 12, 40,   // low dead zone, tenths
-        30, 31, 32, 17, 33, 34, 35, 36, // high dead zone, tenths
-        8, 12, 11, 10, 9, 12, 8, 10,    // resolution
-    };
-    block.flags = JoystickEmulator::kFlagCalibrated;
-    return block;
-}
 
 // Bytes the window's editors cannot show: they show the ends of the range.
 JoystickEmulator::ParamBlock outOfRangeBlock()
 {
-    JoystickEmulator::ParamBlock block = userBlock();
+    JoystickEmulator::ParamBlock block = JoystickEmulator::userBlock();
     block.table[1] = 255;     // y.dz-low shows 25.0
     block.table[8 + 2] = 251; // twist.dz-high shows 25.0
     block.table[16 + 3] = 0;  // slot3.resolution shows 8
@@ -138,7 +125,7 @@ class TestCliCommands : public QObject {
 private slots:
     void showTable()
     {
-        CliBench bench(startingWith(userBlock()));
+        CliBench bench(startingWith(JoystickEmulator::userBlock()));
         const CliRun run = bench.run({"show"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QString::fromLatin1(kUserTable));
@@ -152,7 +139,7 @@ private slots:
 
     void showJson()
     {
-        CliBench bench(startingWith(userBlock()));
+        CliBench bench(startingWith(JoystickEmulator::userBlock()));
         const CliRun run = bench.run({"show", "--json"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QString::fromLatin1(kUserProfile));
@@ -183,7 +170,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("backup.json"));
-        CliBench bench(startingWith(userBlock()));
+        CliBench bench(startingWith(JoystickEmulator::userBlock()));
         const CliRun save = bench.run({"save", path.toStdString()});
         QCOMPARE(save.exitCode, 0);
         QVERIFY(save.out.isEmpty());
@@ -200,7 +187,7 @@ private slots:
         bench.pauses.clear();
         const CliRun load = bench.run({"load", path.toStdString()});
         QCOMPARE(load.exitCode, 0);
-        JoystickEmulator::ParamBlock expected = userBlock();
+        JoystickEmulator::ParamBlock expected = JoystickEmulator::userBlock();
         expected.table[0] = 23; // 2.25 through the window's conversion
         expected.flags = JoystickEmulator::defaultBlock().flags;
         QCOMPARE(bench.emulator.block().table, expected.table);
@@ -277,34 +264,34 @@ private slots:
         for (const QString &word : assignments)
             arguments.push_back(word.toStdString());
 
-        JoystickEmulator::ParamTable expected = userBlock().table;
+        JoystickEmulator::ParamTable expected = JoystickEmulator::userBlock().table;
         for (qsizetype i = 0; i < indexes.size(); ++i)
             expected[static_cast<std::size_t>(indexes[i])] = static_cast<std::uint8_t>(bytes[i]);
 
         // A dry run reads and leaves the joystick as it was.
         {
-            CliBench bench(startingWith(userBlock()));
+            CliBench bench(startingWith(JoystickEmulator::userBlock()));
             const CliRun run = bench.run([&] { auto dry = arguments; dry.push_back("--dry-run"); return dry; }());
             QCOMPARE(run.exitCode, 0);
             QVERIFY2(run.out.contains(changes), qPrintable(run.out));
             QVERIFY(run.err.contains(QStringLiteral("dry run: nothing was written")));
             QCOMPARE(bench.codes(), kRead);
-            QCOMPARE(bench.emulator.block(), userBlock());
+            QCOMPARE(bench.emulator.block(), JoystickEmulator::userBlock());
         }
-        CliBench bench(startingWith(userBlock()));
+        CliBench bench(startingWith(JoystickEmulator::userBlock()));
         const CliRun run = bench.run(arguments);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains(changes), qPrintable(run.out));
         QCOMPARE(bench.codes(), kWriteAndReadBack);
         QCOMPARE(bench.emulator.block().table, expected);
-        QCOMPARE(bench.emulator.block().flags, userBlock().flags);
+        QCOMPARE(bench.emulator.block().flags, JoystickEmulator::userBlock().flags);
         QVERIFY(bench.emulator.violations().empty());
     }
 
     // A joystick that takes the write frame and keeps nothing of it.
     void writeNotKept()
     {
-        CliBench bench(startingWith(userBlock()));
+        CliBench bench(startingWith(JoystickEmulator::userBlock()));
         const int device = bench.joystick.device();
         bench.backend.setHandlers(
             device,
@@ -325,7 +312,7 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("\n  x.dz-low: wrote 2.5 (byte 25), reads 2.3 (byte 23)\n")));
         QVERIFY(run.err.contains(QStringLiteral("\n  rudder.resolution: wrote 10 (byte 10), reads 12 (byte 12)\n")));
         QVERIFY(!run.err.contains(QStringLiteral("y.dz-low")));
-        QCOMPARE(bench.emulator.block(), userBlock());
+        QCOMPARE(bench.emulator.block(), JoystickEmulator::userBlock());
     }
 
     void deviceMisbehaves_data()
@@ -360,7 +347,7 @@ private slots:
         QFETCH(Codes, codes);
         QTemporaryDir dir;
         const std::string path = dir.filePath(QStringLiteral("p.json")).toStdString();
-        CliBench bench(startingWith(userBlock()));
+        CliBench bench(startingWith(JoystickEmulator::userBlock()));
         bench.emulator.injectFault(static_cast<JoystickEmulator::Fault>(fault));
         std::vector<std::string> arguments{command.toStdString()};
         if (command == QStringLiteral("set"))
@@ -373,7 +360,7 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
         QCOMPARE(bench.codes(), codes);
-        QCOMPARE(bench.emulator.block(), userBlock());
+        QCOMPARE(bench.emulator.block(), JoystickEmulator::userBlock());
         QVERIFY(!QFile::exists(QString::fromStdString(path)));
     }
 
@@ -471,7 +458,7 @@ private slots:
 
     void defaults()
     {
-        CliBench bench(startingWith(userBlock()));
+        CliBench bench(startingWith(JoystickEmulator::userBlock()));
         const CliRun run = bench.run({"defaults"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(bench.codes(), (Codes{Code::Defaults, Code::Prepare, Code::ReadParam}));
@@ -536,7 +523,7 @@ private slots:
     void saveFailures()
     {
         QTemporaryDir dir;
-        CliBench bench(startingWith(userBlock()));
+        CliBench bench(startingWith(JoystickEmulator::userBlock()));
         const QString existing = dir.filePath(QStringLiteral("existing.json"));
         writeFile(existing, "old contents");
 

@@ -10,20 +10,6 @@
 namespace {
 using Code = JoystickEmulator::Code;
 
-// Unlike the factory values in every slot, so that a read that shows the
-// defaults (or a Default that the grid follows) cannot pass for this one.
-// Slot 3 has no visible editors but is carried all the same.
-JoystickEmulator::ParamBlock userBlock()
-{
-    JoystickEmulator::ParamBlock block;
-    block.table = {
-        23, 0, 17, 9, 250, 5, 12, 40,    // low dead zone, tenths
-        30, 31, 32, 17, 33, 34, 35, 36,  // high dead zone, tenths
-        8, 12, 11, 10, 9, 12, 8, 10,     // resolution
-    };
-    block.flags = JoystickEmulator::kFlagCalibrated;
-    return block;
-}
 
 const char *const kJoystickName = "Qorvane Test Joystick";
 } // namespace
@@ -37,7 +23,7 @@ private slots:
     void typicalRun()
     {
         JoystickEmulator::Options options;
-        options.initial = userBlock();
+        options.initial = JoystickEmulator::userBlock();
         WindowOnEmulator f(options);
         using W = WindowOnEmulator;
         f.form.show();
@@ -55,7 +41,7 @@ private slots:
         f.joystick.plug();
         QTRY_COMPARE(f.status(), QString::fromLatin1(kJoystickName));
         QTRY_COMPARE(f.connectionLight(), W::kLightGreen);
-        QTRY_COMPARE(f.gridTexts(), W::textsOf(userBlock().table));
+        QTRY_COMPARE(f.gridTexts(), W::textsOf(JoystickEmulator::userBlock().table));
         QCOMPARE(f.editor(0, 0)->text(), QStringLiteral("2.3"));
         QCOMPARE(f.editor(4, 0)->text(), QStringLiteral("25.0"));
         QCOMPARE(f.editor(1, 2)->text(), QStringLiteral("12"));
@@ -76,7 +62,7 @@ private slots:
         QTest::keyClick(f.editor(2, 2), Qt::Key_Down);
         QCOMPARE(f.editor(2, 2)->text(), QStringLiteral("10"));
 
-        JoystickEmulator::ParamTable edited = userBlock().table;
+        JoystickEmulator::ParamTable edited = JoystickEmulator::userBlock().table;
         edited[0] = 75;
         edited[2 * 8 + 2] = 10;
         std::size_t logged = f.emulator.transfers().size();

@@ -93,6 +93,18 @@ JoystickEmulator::ParamBlock JoystickEmulator::defaultBlock()
     return block;
 }
 
+JoystickEmulator::ParamBlock JoystickEmulator::userBlock()
+{
+    ParamBlock block;
+    block.table = {
+        23, 0, 17, 9, 250, 5, 12, 40,   // low dead zone, tenths
+        30, 31, 32, 17, 33, 34, 35, 36, // high dead zone, tenths
+        8, 12, 11, 10, 9, 12, 8, 10,    // resolution
+    };
+    block.flags = kFlagCalibrated;
+    return block;
+}
+
 JoystickEmulator::JoystickEmulator()
     : JoystickEmulator(Options{})
 {

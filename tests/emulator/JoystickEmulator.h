@@ -57,6 +57,11 @@ public:
     // calibrated. Every slot differs from its neighbours in at least one row
     // so that a transposed row or slot shows.
     static ParamBlock defaultBlock();
+    // A user's settings: every slot unlike its neighbours and unlike the
+    // factory values, and one dead zone at the top of its range, so that a
+    // transposed row or slot, or a read of the defaults, shows. Slot 3 has
+    // no editors in the window but is carried all the same.
+    static ParamBlock userBlock();
 
     enum class Mode {
         Joystick,   // answers the protocol
