@@ -14,7 +14,6 @@ namespace {
 using Code = JoystickEmulator::Code;
 using Codes = std::vector<std::uint16_t>;
 
-
 // Bytes the window's editors cannot show: they show the ends of the range.
 JoystickEmulator::ParamBlock outOfRangeBlock()
 {

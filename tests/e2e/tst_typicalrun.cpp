@@ -10,7 +10,6 @@
 namespace {
 using Code = JoystickEmulator::Code;
 
-
 const char *const kJoystickName = "Qorvane Test Joystick";
 } // namespace
 
