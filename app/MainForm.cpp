@@ -80,6 +80,9 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, Q
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(kTimer3IntervalMs);
+    // The joystick gets its 100 ms after connecting before it is spoken to;
+    // Qt's default coarse timers may fire up to 5 % early.
+    Timer3->setTimerType(Qt::PreciseTimer);
     connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
 
     connect(ui->sButton1, &QPushButton::clicked, this, &TMainForm::sButton1Click);

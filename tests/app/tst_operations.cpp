@@ -144,6 +144,9 @@ private slots:
         clock.start();
         backend->setClock([&clock] { return clock.elapsed(); });
         TMainForm form{std::unique_ptr<HidBackend>(backend)};
+        // Only a precise timer never fires before its interval: what the
+        // lower bounds below rest on.
+        QCOMPARE(form.Timer3->timerType(), Qt::PreciseTimer);
         const std::int64_t plugged = clock.elapsed();
         backend->plug({});
         QTRY_COMPARE(backend->transfers().size(), 3u);
