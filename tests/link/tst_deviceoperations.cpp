@@ -1,0 +1,73 @@
+#include "DeviceFilter.h"
+#include "DeviceOperations.h"
+#include "HidDevice.h"
+#include "MemoryHidBackend.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+// The read of the parameter block over a device whose reply may come back
+// shorter than its report: only a reply that covers the whole block counts.
+class TestDeviceOperations : public QObject {
+    Q_OBJECT
+private slots:
+    void replyMustCoverTheBlock_data()
+    {
+        QTest::addColumn<int>("replyLength");
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("header only") << 5 << false;
+        QTest::newRow("table cut short") << 29 << false;
+        QTest::newRow("exactly the block") << 30 << true;
+        QTest::newRow("shorter than the report, longer than the block") << 100 << true;
+        QTest::newRow("the whole report") << 129 << true;
+    }
+
+    void replyMustCoverTheBlock()
+    {
+        QFETCH(int, replyLength);
+        QFETCH(bool, decoded);
+
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        backend.setHandlers(id, nullptr, [replyLength](std::uint8_t *data, std::size_t size) {
+            const auto length = std::min<std::size_t>(size, std::size_t(replyLength));
+            std::fill(data + 1, data + length, std::uint8_t{0x0B}); // flags and table: 1.1, calibrated
+            return HidResult::ok(length);
+        });
+        HidDevice device(backend, backend.devices().front());
+        t_Device joystick;
+        setMatchConstants(joystick);
+        joystick.Device = &device;
+        joystick.FeatureLen = 129;
+        FrameBuffer frame{};
+        std::fill(frame.begin() + kFrameSize, frame.end(), std::uint8_t{0xEE});
+        std::vector<int> pauses;
+        DeviceOperations operations(frame, joystick, [&pauses](int ms) { pauses.push_back(ms); });
+
+        const BlockRead read = operations.readParamBlock();
+        QCOMPARE(bool(read), decoded);
+        QCOMPARE(read.command, CmdReadParam);
+        QCOMPARE(pauses, std::vector<int>{kReplyDelayMs});
+        if (decoded) {
+            QVERIFY(read.calibrated);
+            QVERIFY(std::all_of(read.table.begin(), read.table.end(), [](std::uint8_t b) { return b == 0x0B; }));
+        } else {
+            QCOMPARE(read.status, Exchange::Status::Failed);
+            QCOMPARE(read.failure.status, HidStatus::TransferFailed);
+            QVERIFY(read.failure.detail.find(std::to_string(replyLength) + " bytes") != std::string::npos);
+        }
+        // Past the reply the frame keeps the request, and the rest of the
+        // buffer what it held before.
+        FrameBuffer request{};
+        buildReadRequest(request);
+        const auto end = static_cast<std::ptrdiff_t>(std::max<std::size_t>(std::size_t(replyLength), kFrameSize));
+        for (std::ptrdiff_t i = replyLength; i < end; ++i)
+            QCOMPARE(frame[std::size_t(i)], request[std::size_t(i)]);
+        QVERIFY(std::all_of(frame.begin() + end, frame.end(), [](std::uint8_t b) { return b == 0xEE; }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceOperations)
+#include "tst_deviceoperations.moc"
