@@ -11,20 +11,19 @@ namespace {
 struct SlotColumn {
     const char *caption; // empty: the slot has no label
     bool shown;
-    const char *name; // what a screen reader calls the column
 };
 
 // Slot 3 is carried in the parameter block but has no axis behind it; its
 // editors exist, hidden, and Throttle takes its place on screen.
 constexpr std::array<SlotColumn, kAxisSlots> kSlots{{
-    {" Axis X", true, "Axis X"},
-    {" Axis Y", true, "Axis Y"},
-    {" Twist", true, "Twist"},
-    {"", false, ""},
-    {" Throttle", true, "Throttle"},
-    {" Rudder", true, "Rudder"},
-    {" Left Brake", true, "Left Brake"},
-    {" Right Brake", true, "Right Brake"},
+    {" Axis X", true},
+    {" Axis Y", true},
+    {" Twist", true},
+    {"", false},
+    {" Throttle", true},
+    {" Rudder", true},
+    {" Left Brake", true},
+    {" Right Brake", true},
 }};
 constexpr int kHiddenSlot = 3;
 constexpr int kMovedSlot = 4;
@@ -32,9 +31,8 @@ constexpr int kMovedSlot = 4;
 struct ParamRow {
     float minimum;
     float maximum;
-    const char *name; // the row's label on the left
 };
-constexpr std::array<ParamRow, kParamRows> kRows{{{0, 25, "DZ Low"}, {0, 25, "DZ High"}, {8, 12, "Resolution"}}};
+constexpr std::array<ParamRow, kParamRows> kRows{{{0, 25}, {0, 25}, {8, 12}}};
 constexpr int kResolutionRow = 2;
 
 constexpr int kEditWidth = 70;
@@ -49,6 +47,7 @@ constexpr int kCaptionPointSize = 8;
 void TMainForm::buildGrid()
 {
     const int rowZeroTop = ui->sLabel1->y() - kGridAboveFirstCaption;
+    const std::array<const QLabel *, kParamRows> rowLabels{ui->sLabel1, ui->sLabel2, ui->sLabel3};
     QWidget *previous = ui->sButton2;
     for (int slot = 0; slot < kAxisSlots; ++slot) {
         for (int row = 0; row < kParamRows; ++row) {
@@ -66,9 +65,10 @@ void TMainForm::buildGrid()
             // The captions and row labels are separate labels that nothing
             // ties to an editor, so a screen reader would otherwise know an
             // editor by its number alone.
-            if (kSlots[slot].shown)
-                edit->setAccessibleName(
-                    QStringLiteral("%1, %2").arg(QLatin1String(kSlots[slot].name), QLatin1String(kRows[row].name)));
+            if (kSlots[slot].shown) {
+                edit->setAccessibleName(QStringLiteral("%1, %2").arg(QLatin1String(kSlots[slot].caption).trimmed(),
+                                                                     rowLabels[row]->text()));
+            }
             if (slot == kHiddenSlot)
                 edit->setVisible(false);
             if (slot == kMovedSlot)

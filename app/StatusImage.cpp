@@ -1,7 +1,5 @@
 #include "StatusImage.h"
 
-#include "Accessibility.h"
-
 void ImageList::add(const QString &name, const QPixmap &image)
 {
     m_images.push_back({name, image});
@@ -57,7 +55,11 @@ void StatusImage::describeStates(const QStringList &byIndex, const QString &notS
 
 void StatusImage::updateDescription()
 {
-    Accessibility::describe(this, m_set ? m_descriptions.value(m_index) : m_notSetDescription);
+    // Setting a description announces it, and the connection light is set
+    // on every timer tick: only a change is news.
+    const QString description = m_set ? m_descriptions.value(m_index) : m_notSetDescription;
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 void StatusImage::refresh()

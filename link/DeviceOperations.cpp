@@ -80,35 +80,34 @@ bool DeviceOperations::prepare(Exchange *sent)
 BlockRead DeviceOperations::readParamBlock()
 {
     BlockRead read;
+    static_cast<Exchange &>(read) = fetchParamBlock();
+    if (read) {
+        read.calibrated = replyIsCalibrated(m_frame);
+        read.table = replyTable(m_frame);
+    }
+    return read;
+}
+
+Exchange DeviceOperations::fetchParamBlock()
+{
     buildReadRequest(m_frame);
-    if (!m_joystick.Device) {
-        static_cast<Exchange &>(read) = notConnected(CmdReadParam);
-        return read;
-    }
-    if (const std::size_t length = blockReportLength(); length < kBlockLength) {
-        static_cast<Exchange &>(read) = tooShort(CmdReadParam, length);
-        return read;
-    }
-    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent) {
-        static_cast<Exchange &>(read) = failed(CmdReadParam, std::move(sent));
-        return read;
-    }
+    if (!m_joystick.Device)
+        return notConnected(CmdReadParam);
+    if (const std::size_t length = blockReportLength(); length < kBlockLength)
+        return tooShort(CmdReadParam, length);
+    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
+        return failed(CmdReadParam, std::move(sent));
     m_pause(kReplyDelayMs);
     HidResult fetched = m_joystick.Device->GetFeature(m_frame.data(), m_joystick.FeatureLen);
-    if (fetched && fetched.transferred < kBlockLength) {
-        fetched = HidResult::failure(HidStatus::TransferFailed,
-                                     "the reply has " + std::to_string(fetched.transferred)
-                                         + " bytes, too short for the parameter block ("
-                                         + std::to_string(kBlockLength) + ")");
+    if (!fetched)
+        return failed(CmdReadParam, std::move(fetched));
+    if (fetched.transferred < kBlockLength) {
+        return failed(CmdReadParam, HidResult::failure(HidStatus::TransferFailed,
+                                                       "the reply has " + std::to_string(fetched.transferred)
+                                                           + " bytes, too short for the parameter block ("
+                                                           + std::to_string(kBlockLength) + ")"));
     }
-    if (!fetched) {
-        static_cast<Exchange &>(read) = failed(CmdReadParam, std::move(fetched));
-        return read;
-    }
-    static_cast<Exchange &>(read) = done(CmdReadParam);
-    read.calibrated = replyIsCalibrated(m_frame);
-    read.table = replyTable(m_frame);
-    return read;
+    return done(CmdReadParam);
 }
 
 Exchange DeviceOperations::writeParamBlock(const ParamTable &table)

@@ -70,6 +70,9 @@ public:
     std::size_t blockReportLength() const;
 
 private:
+    // The request and its reply, left in the frame buffer.
+    Exchange fetchParamBlock();
+
     FrameBuffer &m_frame;
     const t_Device &m_joystick;
     PauseFunction m_pause;

@@ -3,6 +3,7 @@
 #include "DecimalSpinEdit.h"
 #include "MainForm.h"
 #include "MemoryHidBackend.h"
+#include "ParamBlock.h"
 #include "StatusImage.h"
 #include "WindowReadout.h"
 
@@ -65,6 +66,24 @@ struct FormFixture : WindowReadout {
             });
         settle();
         return id;
+    }
+
+    // A reply to the read request whose every table byte is distinct and
+    // within the editors' ranges.
+    static std::vector<std::uint8_t> sampleReply(std::uint8_t flags)
+    {
+        std::vector<std::uint8_t> reply(129, 0);
+        reply[0] = 0x59;
+        reply[1] = 0xA5;
+        reply[2] = 0x1A;
+        reply[3] = 0x12;
+        reply[5] = flags;
+        for (int slot = 0; slot < 8; ++slot) {
+            reply[tableOffset(0, slot)] = static_cast<std::uint8_t>(10 + slot);
+            reply[tableOffset(1, slot)] = static_cast<std::uint8_t>(240 + slot);
+            reply[tableOffset(2, slot)] = static_cast<std::uint8_t>(8 + slot % 5);
+        }
+        return reply;
     }
 
     // A joystick that is connected and whose read-on-connect is not pending.

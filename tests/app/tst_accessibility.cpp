@@ -55,17 +55,6 @@ void collectSpinBoxes(QAccessibleInterface *node, QStringList &names)
         collectSpinBoxes(node->child(i), names);
 }
 
-std::vector<std::uint8_t> paramReply(std::uint8_t flags)
-{
-    std::vector<std::uint8_t> reply(129, 0);
-    reply[0] = 0x59;
-    reply[1] = 0xA5;
-    reply[2] = 0x1A;
-    reply[3] = 0x12;
-    reply[5] = flags;
-    return reply;
-}
-
 constexpr std::uint8_t kCalibrated = 0x01;
 constexpr std::uint8_t kNotCalibrated = 0x00;
 
@@ -166,12 +155,12 @@ private slots:
         f.tick();
         QCOMPARE(states(), (QStringList{"Joystick connected", "Calibration unknown"}));
 
-        f.reply = paramReply(kNotCalibrated);
+        f.reply = FormFixture::sampleReply(kNotCalibrated);
         QVERIFY(f.form.Read_Param_DZ());
         QCOMPARE(f.calibrationLight(), int(LightRed)); // the colour it had before the read
         QCOMPARE(states(), (QStringList{"Joystick connected", "Not Calibrated"}));
 
-        f.reply = paramReply(kCalibrated);
+        f.reply = FormFixture::sampleReply(kCalibrated);
         QVERIFY(f.form.Read_Param_DZ());
         QCOMPARE(states(), (QStringList{"Joystick connected", "Calibrated"}));
 
@@ -238,7 +227,7 @@ private slots:
         MemoryHidBackend::DeviceTraits traits;
         traits.featureReportByteLength = 29; // too short for the parameter block
         f.connectJoystick(traits);
-        f.reply = paramReply(kCalibrated);
+        f.reply = FormFixture::sampleReply(kCalibrated);
         QVERIFY(f.form.Read_Param_DZ());
         const QString failure = f.status();
         QVERIFY(failure != QStringLiteral("Joystick not connected"));

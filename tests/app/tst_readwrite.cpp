@@ -6,23 +6,6 @@
 class TestReadWrite : public QObject {
     Q_OBJECT
 
-    // A reply whose every table byte is distinct and within the editors' ranges.
-    static std::vector<std::uint8_t> sampleReply(std::uint8_t flags)
-    {
-        std::vector<std::uint8_t> reply(129, 0);
-        reply[0] = 0x59;
-        reply[1] = 0xA5;
-        reply[2] = 0x1A;
-        reply[3] = 0x12;
-        reply[5] = flags;
-        for (int slot = 0; slot < 8; ++slot) {
-            reply[tableOffset(0, slot)] = static_cast<std::uint8_t>(10 + slot);
-            reply[tableOffset(1, slot)] = static_cast<std::uint8_t>(240 + slot);
-            reply[tableOffset(2, slot)] = static_cast<std::uint8_t>(8 + slot % 5);
-        }
-        return reply;
-    }
-
     static std::vector<double> gridValues(const FormFixture &f)
     {
         std::vector<double> values;
@@ -43,7 +26,7 @@ private slots:
     {
         FormFixture f;
         f.connectJoystick();
-        f.reply = sampleReply(0xFF);
+        f.reply = FormFixture::sampleReply(0xFF);
         f.reply[2] = 0x77; // a different header is decoded all the same
 
         QVERIFY(f.form.Read_Param_DZ());
@@ -68,7 +51,7 @@ private slots:
 
         f.backend->clearTransfers();
         f.form.Write_Param_DZ();
-        std::vector<std::uint8_t> expectedWrite = sampleReply(0x1B);
+        std::vector<std::uint8_t> expectedWrite = FormFixture::sampleReply(0x1B);
         expectedWrite[3] = 0x11;
         for (int slot = 0; slot < 8; ++slot)
             expectedWrite[tableOffset(1, slot)] = static_cast<std::uint8_t>(std::min(240 + slot, 250));
@@ -93,7 +76,7 @@ private slots:
         QFETCH(bool, calibrated);
         FormFixture f;
         f.connectJoystick();
-        f.reply = sampleReply(static_cast<std::uint8_t>(flags));
+        f.reply = FormFixture::sampleReply(static_cast<std::uint8_t>(flags));
         f.form.Read_Param_DZ();
         QCOMPARE(f.calibrationText(), calibrated ? QStringLiteral("Calibrated") : QStringLiteral("Not Calibrated"));
         QCOMPARE(f.calibrationLight(), calibrated ? 0 : 2);
@@ -143,7 +126,7 @@ private slots:
                                            {std::uint8_t{0x5A}, static_cast<std::uint32_t>(featureLength)}};
         const int id = f.connectJoystick(traits);
         f.backend->setOpenStatus(id, static_cast<HidStatus>(openStatus));
-        f.reply = sampleReply(0x01);
+        f.reply = FormFixture::sampleReply(0x01);
         markGrid(f);
         const std::vector<double> before = gridValues(f);
         if (failingTransfer == 1)
