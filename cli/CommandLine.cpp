@@ -86,7 +86,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
     load->add_option("FILE", invocation.file, "The profile file to read")->required()->type_name("");
     load->add_flag("--dry-run", invocation.dryRun, "Print what would change and write nothing");
     CLI::App *set = app.add_subcommand("set", "Write values to the joystick, e.g. set x.dz-low=2.5 rudder.resolution=10");
-    set->add_option("AXIS.PARAM=VALUE", invocation.assignments, "The values to write")->required()->type_name("");
+    // A plain name: CLI11 2.4 throws at definition time on a positional
+    // name with '.' or '=' in it. The form the words take is its type name.
+    set->add_option("VALUES", invocation.assignments, "The values to write, each AXIS.PARAM=VALUE")
+        ->required()
+        ->type_name("AXIS.PARAM=VALUE");
     set->add_flag("--dry-run", invocation.dryRun, "Print what would change and write nothing");
     CLI::App *defaults = app.add_subcommand("defaults", "Restore the joystick's own defaults and print them");
     CLI::App *bootloader = app.add_subcommand("bootloader", "Restart the joystick into its bootloader");

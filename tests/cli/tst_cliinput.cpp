@@ -44,7 +44,7 @@ private slots:
             << QStringList{"--device", "/dev/memhid1", "shw"} << "unknown command \"shw\"";
         QTest::newRow("unknown option") << QStringList{"show", "--tabel"} << "--tabel";
         QTest::newRow("save without a file") << QStringList{"save"} << "FILE is required";
-        QTest::newRow("set without values") << QStringList{"set"} << "AXIS.PARAM=VALUE is required";
+        QTest::newRow("set without values") << QStringList{"set"} << "VALUES is required";
         QTest::newRow("two commands") << QStringList{"show", "list"} << "list";
         QTest::newRow("bootloader without --yes") << QStringList{"bootloader"} << "bootloader needs --yes";
 

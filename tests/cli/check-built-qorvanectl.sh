@@ -1,0 +1,39 @@
+#!/bin/sh
+# Runs the built qorvanectl as a user would: --help, the help of `set`, and
+# a `set` that its own checks refuse. The in-process tests share the
+# parser's definition with the program, but only the binary shows that the
+# CLI11 it was built against accepts that definition at all: a parser that
+# refuses it aborts the program before it reads a word.
+#   check-built-qorvanectl.sh QORVANECTL
+set -u
+
+qorvanectl=$1
+failures=0
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+
+# expect EXIT_STATUS TEXT -- ARGUMENTS...: the run exits with EXIT_STATUS and
+# prints TEXT (on either stream).
+expect() {
+    status=$1 text=$2
+    shift 3
+    "$qorvanectl" "$@" >"$output" 2>&1
+    got=$?
+    if [ "$got" -ne "$status" ] || ! grep -qF -- "$text" "$output"; then
+        echo "FAIL: qorvanectl $*: exit $got (expected $status), output:"
+        sed 's/^/    /' "$output"
+        echo "    (expected it to contain: $text)"
+        failures=$((failures + 1))
+    else
+        echo "ok: qorvanectl $*"
+    fi
+}
+
+expect 0 "bootloader" -- --help
+expect 0 "AXIS.PARAM=VALUE" -- set --help
+expect 0 "qorvanectl " -- --version
+# Refused before any joystick is looked for, so the machine's devices do not matter.
+expect 2 "x.dz-low must be from 0.0 to 25.0" -- set x.dz-low=25.1
+expect 2 "VALUES is required" -- set
+
+[ "$failures" -eq 0 ]
