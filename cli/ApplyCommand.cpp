@@ -1,13 +1,13 @@
-#include "Assignments.h"
-#include "BlockChanges.h"
+// load and set: one command fed from a profile file or from the command
+// line. Both check all of their input before the joystick is even looked
+// for, then write the block as the window's Write does, read it back and
+// compare.
 #include "CommandFailure.h"
 #include "Commands.h"
-#include "JoystickSelection.h"
+#include "Files.h"
 #include "JoystickSession.h"
-#include "ParamNames.h"
-#include "ProfileReader.h"
-#include "ShownValues.h"
-#include "SmallFile.h"
+#include "TextOutput.h"
+#include "ValueInput.h"
 
 #include <ostream>
 
@@ -22,11 +22,23 @@ ProfileValues readProfileFile(const std::string &path)
     const std::optional<std::string> text = readSmallFile(path, kLargestProfile, &problem);
     if (!text)
         throw badInput("cannot read the profile " + path + ": it " + problem);
-    const ProfileReading reading = readProfile(*text);
+    const ValueReading reading = readProfile(*text);
     if (!reading.values) {
         std::string message = path + " is not a profile this program can load; nothing was sent:";
         for (const std::string &line : reading.problems)
             message += "\n  " + line;
+        throw badInput(message);
+    }
+    return *reading.values;
+}
+
+ProfileValues readAssignmentWords(const std::vector<std::string> &words)
+{
+    const ValueReading reading = readAssignments(words);
+    if (!reading.values) {
+        std::string message;
+        for (const std::string &line : reading.problems)
+            message += (message.empty() ? "" : "\n") + line;
         throw badInput(message);
     }
     return *reading.values;
@@ -47,22 +59,14 @@ CommandFailure notKept(const std::vector<ValueChange> &differences)
     return CommandFailure(ExitMismatch, message);
 }
 
-} // namespace
-
-int runApply(CommandContext &context)
+int apply(CommandContext &context, const ProfileValues &wanted)
 {
-    const Invocation &invocation = context.invocation;
-    // All of the input is checked before the joystick is even looked for.
-    const ProfileValues wanted = invocation.command == Command::Load ? readProfileFile(invocation.file)
-                                                                      : readAssignments(invocation.assignments);
-
-    JoystickSession session(context.backend, selectJoystick(context.backend, invocation.devicePath), context.pause);
-    session.checkAccess();
-    const BlockRead current = session.readBlock();
-    const ParamTable table = applyValues(current.table, wanted);
+    JoystickSession joystick = openJoystick(context);
+    const BlockRead current = joystick.readBlock();
+    const ParamTable table = withValues(current.table, wanted);
     const std::vector<ValueChange> changes = changesBetween(current.table, table);
 
-    if (invocation.dryRun) {
+    if (context.invocation.dryRun) {
         if (changes.empty())
             context.err << "nothing would change: the joystick holds these values already\n";
         else
@@ -71,14 +75,26 @@ int runApply(CommandContext &context)
         return ExitDone;
     }
 
-    session.writeBlock(table);
-    const BlockRead after = session.readBlock();
+    joystick.writeBlock(table);
+    const BlockRead after = joystick.readBlock();
     if (const std::vector<ValueChange> differences = changesBetween(table, after.table); !differences.empty())
         throw notKept(differences);
 
     if (!changes.empty())
         printChanges(context.out, changes);
-    context.err << "wrote the settings to " << describeJoystick(session.info()) << " and read them back: "
+    context.err << "wrote the settings to " << describeJoystick(joystick.info()) << " and read them back: "
                 << (changes.empty() ? "no value changed" : std::to_string(changes.size()) + " changed") << '\n';
     return ExitDone;
+}
+
+} // namespace
+
+int runLoad(CommandContext &context)
+{
+    return apply(context, readProfileFile(context.invocation.file));
+}
+
+int runSet(CommandContext &context)
+{
+    return apply(context, readAssignmentWords(context.invocation.assignments));
 }

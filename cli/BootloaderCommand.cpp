@@ -1,8 +1,7 @@
 #include "CommandFailure.h"
 #include "Commands.h"
-#include "DeviceFilter.h"
-#include "JoystickSelection.h"
 #include "JoystickSession.h"
+#include "TextOutput.h"
 
 #include <algorithm>
 #include <ostream>
@@ -29,19 +28,17 @@ int runBootloader(CommandContext &context)
                        "  into its bootloader and is no joystick until its firmware is updated or it is\n"
                        "  power-cycled. Save its settings first: qorvanectl save backup.json");
     }
-    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.devicePath);
-    JoystickSession session(context.backend, joystick, context.pause);
-    session.checkAccess();
+    JoystickSession joystick = openJoystick(context);
     try {
-        session.bootloader();
+        joystick.bootloader();
     } catch (const CommandFailure &failure) {
         // A joystick may restart as soon as it has the last command, before
         // the system has seen that transfer through; having left the bus
         // after the whole sequence, it did what was asked.
-        if (stillPresent(context.backend, joystick))
+        if (stillPresent(context.backend, joystick.info()))
             throw;
         context.err << "the joystick left the bus before its last transfer was through (" << failure.what() << ")\n";
     }
-    context.err << "sent the bootloader sequence to " << describeJoystick(joystick) << '\n';
+    context.err << "sent the bootloader sequence to " << describeJoystick(joystick.info()) << '\n';
     return ExitDone;
 }

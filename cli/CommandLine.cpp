@@ -2,39 +2,39 @@
 
 #include "BuildInfo.h"
 #include "CommandFailure.h"
+#include "ParamValues.h"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <ostream>
 
 namespace {
 
-constexpr char kFooter[] = R"(Axes: x, y, twist, slot3, throttle, rudder, left-brake, right-brake.
-Parameters: dz-low, dz-high (0.0 to 25.0), resolution (8 to 12).
+// Below the commands in --help. The names and ranges come from where the
+// command line and the profile reader take them.
+std::string footer()
+{
+    std::string parameters;
+    for (int row = 0; row < kParamRows; ++row) {
+        parameters += (row == 0 ? "" : ", ") + std::string(kParamNames[static_cast<std::size_t>(row)]);
+        // Rows that share a range name it once, after the last of them.
+        if (row + 1 == kParamRows || rangeText(row + 1) != rangeText(row))
+            parameters += " (" + rangeText(row) + ")";
+    }
+    return "Axes: " + axisNameList() + ".\nParameters: " + parameters + R"(.
 
 Exit status: 0 done; 1 no joystick, no access, a failed transfer, the
 joystick went away or a file not written; 2 bad usage or bad input, with
 nothing sent to the joystick; 3 the joystick did not keep what was written.
 
 See qorvanectl(1) for the profile file and examples.)";
-
-struct CommandEntry {
-    const char *name;
-    Command command;
-};
-constexpr CommandEntry kCommands[] = {
-    {"list", Command::List},         {"show", Command::Show},
-    {"save", Command::Save},         {"load", Command::Load},
-    {"set", Command::Set},           {"defaults", Command::Defaults},
-    {"bootloader", Command::Bootloader}, {"udev-rule", Command::UdevRule},
-};
+}
 
 std::string commandNames()
 {
     std::string names;
-    for (const CommandEntry &entry : kCommands)
-        names += std::string(names.empty() ? "" : ", ") + entry.name;
+    for (const CommandSpec &command : commands())
+        names += std::string(names.empty() ? "" : ", ") + command.name;
     return names;
 }
 
@@ -50,13 +50,30 @@ std::optional<std::string> unknownCommand(const std::vector<std::string> &argume
         }
         if (!word.empty() && word[0] == '-')
             continue;
-        const bool known = std::any_of(std::begin(kCommands), std::end(kCommands),
-                                       [&](const CommandEntry &entry) { return word == entry.name; });
-        if (known)
+        if (findCommand(word))
             return std::nullopt;
         return word;
     }
     return std::nullopt;
+}
+
+void addOption(CLI::App &command, const CommandOption &option, Invocation &invocation)
+{
+    switch (option.kind) {
+    case CommandOption::Kind::Flag:
+        command.add_flag(option.name, invocation.*option.flag, option.help);
+        break;
+    case CommandOption::Kind::File:
+        command.add_option(option.name, invocation.file, option.help)->required()->type_name("");
+        break;
+    case CommandOption::Kind::Assignments:
+        // The form of the words is their type name: CLI11 2.4 refuses a
+        // positional name with '.' or '=' in it.
+        command.add_option(option.name, invocation.assignments, option.help)
+            ->required()
+            ->type_name("AXIS.PARAM=VALUE");
+        break;
+    }
 }
 
 } // namespace
@@ -72,32 +89,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
         ->type_name("PATH");
     app.require_subcommand(1);
     app.fallthrough();
-    app.footer(kFooter);
+    app.footer(footer());
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.get_formatter()->label("Positionals", "Arguments");
 
-    CLI::App *list = app.add_subcommand("list", "List the joysticks: path, vendor:product, name, access");
-    list->add_flag("--json", invocation.json, "Print JSON");
-    CLI::App *show = app.add_subcommand("show", "Print the joystick's axis settings and calibration flag");
-    show->add_flag("--json", invocation.json, "Print the profile document instead of a table");
-    CLI::App *save = app.add_subcommand("save", "Save the joystick's axis settings to a profile file");
-    save->add_option("FILE", invocation.file, "The profile file to write (replaced whole)")->required()->type_name("");
-    CLI::App *load = app.add_subcommand("load", "Write the settings of a profile file to the joystick");
-    load->add_option("FILE", invocation.file, "The profile file to read")->required()->type_name("");
-    load->add_flag("--dry-run", invocation.dryRun, "Print what would change and write nothing");
-    CLI::App *set = app.add_subcommand("set", "Write values to the joystick, e.g. set x.dz-low=2.5 rudder.resolution=10");
-    // A plain name: CLI11 2.4 throws at definition time on a positional
-    // name with '.' or '=' in it. The form the words take is its type name.
-    set->add_option("VALUES", invocation.assignments, "The values to write, each AXIS.PARAM=VALUE")
-        ->required()
-        ->type_name("AXIS.PARAM=VALUE");
-    set->add_flag("--dry-run", invocation.dryRun, "Print what would change and write nothing");
-    CLI::App *defaults = app.add_subcommand("defaults", "Restore the joystick's own defaults and print them");
-    CLI::App *bootloader = app.add_subcommand("bootloader", "Restart the joystick into its bootloader");
-    bootloader->add_flag("--yes", invocation.yes, "Really do it");
-    CLI::App *udevRule = app.add_subcommand("udev-rule", "Print the udev rule that gives the seat's user access");
-    for (CLI::App *command : {list, show, save, load, set, defaults, bootloader, udevRule})
+    for (const CommandSpec &spec : commands()) {
+        CLI::App *command = app.add_subcommand(spec.name, spec.help);
         command->group("Commands");
+        for (const CommandOption &option : spec.options)
+            addOption(*command, option, invocation);
+    }
 
     // CLI11 takes the words last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -118,9 +119,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
         return {std::nullopt, ExitBadInput};
     }
 
-    for (const CommandEntry &entry : kCommands) {
-        if (app.got_subcommand(entry.name))
-            invocation.command = entry.command;
+    for (const CommandSpec &spec : commands()) {
+        if (app.got_subcommand(spec.name))
+            invocation.command = &spec;
     }
     return {invocation, ExitDone};
 }

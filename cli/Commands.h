@@ -1,13 +1,31 @@
 #pragma once
 
-// The commands of qorvanectl. Each returns the exit code of a command that
-// did its job (0) and throws a CommandFailure for anything else.
+// The commands of qorvanectl and the one table of them: a new command is a
+// file that defines its run function, a declaration below and a row in the
+// table (Commands.cpp). The command line, the help and the shell completion
+// are all read from the table.
 
-#include "CommandLine.h"
 #include "HidBackend.h"
 #include "Pause.h"
 
 #include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct CommandSpec;
+
+// What the user asked for.
+struct Invocation {
+    const CommandSpec *command = nullptr;
+    std::string devicePath;               // --device; empty: the only joystick there is
+    bool json = false;                    // list, show
+    std::string file;                     // save, load
+    bool dryRun = false;                  // load, set
+    bool yes = false;                     // bootloader
+    std::vector<std::string> assignments; // set
+};
 
 struct CommandContext {
     const Invocation &invocation;
@@ -17,11 +35,37 @@ struct CommandContext {
     std::ostream &err; // messages
 };
 
+// An option or an argument of one command.
+struct CommandOption {
+    enum class Kind {
+        Flag,        // `name` alone; sets `flag`
+        File,        // one file name, required; goes to Invocation::file
+        Assignments, // AXIS.PARAM=VALUE words, at least one; go to Invocation::assignments
+    };
+    Kind kind = Kind::Flag;
+    const char *name = "";  // "--dry-run", or how the help shows the argument ("FILE")
+    const char *help = "";
+    bool Invocation::*flag = nullptr;
+};
+
+struct CommandSpec {
+    const char *name;
+    const char *help;
+    std::vector<CommandOption> options;
+    // Returns the exit code of a command that did its job (0) and throws a
+    // CommandFailure for anything else.
+    int (*run)(CommandContext &context);
+};
+
+// In the order the help lists them.
+std::span<const CommandSpec> commands();
+const CommandSpec *findCommand(std::string_view name);
+
 int runList(CommandContext &context);
 int runShow(CommandContext &context);
 int runSave(CommandContext &context);
-// load and set: the values come from a file or from the command line.
-int runApply(CommandContext &context);
+int runLoad(CommandContext &context);
+int runSet(CommandContext &context);
 int runDefaults(CommandContext &context);
 int runBootloader(CommandContext &context);
 int runUdevRule(CommandContext &context);

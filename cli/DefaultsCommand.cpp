@@ -1,16 +1,13 @@
-#include "BlockTable.h"
 #include "CommandFailure.h"
 #include "Commands.h"
-#include "JoystickSelection.h"
 #include "JoystickSession.h"
+#include "TextOutput.h"
 
 int runDefaults(CommandContext &context)
 {
-    JoystickSession session(context.backend, selectJoystick(context.backend, context.invocation.devicePath),
-                            context.pause);
-    session.checkAccess();
-    session.restoreDefaults();
-    const BlockRead restored = session.readBlock();
-    printBlockTable(context.out, session.info(), restored.calibrated, restored.table);
+    JoystickSession joystick = openJoystick(context);
+    joystick.restoreDefaults();
+    const BlockRead restored = joystick.readBlock();
+    printJoystickSettings(context.out, joystick.info(), restored.calibrated, restored.table);
     return ExitDone;
 }

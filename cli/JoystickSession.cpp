@@ -1,23 +1,119 @@
 #include "JoystickSession.h"
 
+#include "CommandFailure.h"
+#include "Commands.h"
 #include "DeviceFilter.h"
-#include "FailureMessages.h"
+#include "TextOutput.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The same node under another name (a symlink in /dev/hidraw/by-id, say)
+// is the same joystick.
+bool samePath(const std::string &given, const std::string &listed)
+{
+    if (given == listed)
+        return true;
+    std::error_code code;
+    return std::filesystem::equivalent(given, listed, code) && !code;
+}
+
+std::string joystickList(const std::vector<HidDeviceInfo> &joysticks)
+{
+    std::string list;
+    for (const HidDeviceInfo &joystick : joysticks)
+        list += "\n  " + describeJoystick(joystick);
+    return list;
+}
+
+// How to get access to the joystick without root: the udev rule, and the
+// commands that install it.
+std::string accessAdvice()
+{
+#ifdef _WIN32
+    return "Another program may hold the joystick open; close it and try again.";
+#else
+    return "Install the udev rule 70-qorvane.rules, which gives the user at the seat access to the joystick:\n"
+           "  qorvanectl udev-rule | sudo tee /etc/udev/rules.d/70-qorvane.rules\n"
+           "  sudo udevadm control --reload\n"
+           "  sudo udevadm trigger --subsystem-match=hidraw\n"
+           "or unplug the joystick and plug it in again after installing the rule.";
+#endif
+}
+
+// The failure of a HID call, for the joystick at `path`: no access (with
+// the advice above), the joystick went away, or the transfer failed.
+CommandFailure hidFailure(const HidResult &result, const std::string &path, const std::string &doing)
+{
+    const std::string detail = result.detail.empty() ? std::string() : " (" + result.detail + ")";
+    switch (result.status) {
+    case HidStatus::PermissionDenied:
+        return failed("no access to the joystick at " + path + detail + ".\n" + accessAdvice());
+    case HidStatus::DeviceGone:
+        return failed("the joystick went away while " + doing + detail);
+    case HidStatus::TransferFailed:
+    case HidStatus::Ok:
+        break;
+    }
+    return failed("the joystick at " + path + ": " + doing + " failed" + detail);
+}
+
+// The failure of a device operation; `doing` says what it was ("reading
+// the parameter block").
+CommandFailure exchangeFailure(const Exchange &exchange, const std::string &path, const std::string &doing)
+{
+    switch (exchange.status) {
+    case Exchange::Status::NotConnected:
+        return failed("no joystick is connected");
+    case Exchange::Status::ReportTooShort:
+        return failed("the joystick at " + path + " has a feature report of " + std::to_string(exchange.reportLength)
+                      + " bytes, too short for the parameter block; nothing was sent");
+    case Exchange::Status::Failed:
+    case Exchange::Status::Done:
+        break;
+    }
+    return hidFailure(exchange.failure, path, doing);
+}
+
+} // namespace
+
+std::string noJoystickFound()
+{
+    return "no joystick found (vendor " + hexId(kJoystickVendorId) + ", product 5606 or 5607)";
+}
+
+HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devicePath)
+{
+    const std::vector<HidDeviceInfo> joysticks = matchingJoysticks(backend.devices());
+    if (!devicePath.empty()) {
+        for (const HidDeviceInfo &joystick : joysticks) {
+            if (samePath(devicePath, joystick.path))
+                return joystick;
+        }
+        if (joysticks.empty())
+            throw failed("no joystick at " + devicePath + "; " + noJoystickFound() + "; is it plugged in?");
+        throw failed("no joystick at " + devicePath + "; the joysticks are:" + joystickList(joysticks));
+    }
+    if (joysticks.empty())
+        throw failed(noJoystickFound() + "; is it plugged in?");
+    if (joysticks.size() > 1)
+        throw badInput("several joysticks are connected; choose one with --device PATH:" + joystickList(joysticks));
+    return joysticks.front();
+}
 
 JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause)
     : m_device(backend, joystick)
     , m_operations(m_frame, m_record, std::move(pause))
 {
+    if (const HidResult access = m_device.checkAccess(); !access)
+        throw hidFailure(access, info().path, "opening it");
     setMatchConstants(m_record);
     m_record.Device = &m_device;
     // As the window takes it: the low byte of the capability.
     m_record.FeatureLen = static_cast<std::uint8_t>(joystick.featureReportByteLength & 0xFFu);
     m_record.ProductName = joystick.productName;
-}
-
-void JoystickSession::checkAccess() const
-{
-    if (const HidResult access = m_device.checkAccess(); !access)
-        throw hidFailure(access, info().path, "opening it");
 }
 
 BlockRead JoystickSession::readBlock()
@@ -48,4 +144,10 @@ void JoystickSession::bootloader()
 {
     if (const Exchange sent = m_operations.bootloader(); !sent)
         throw exchangeFailure(sent, info().path, "sending the bootloader sequence");
+}
+
+JoystickSession openJoystick(const CommandContext &context)
+{
+    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.devicePath),
+                           context.pause);
 }

@@ -1,23 +1,37 @@
 #pragma once
 
+// Choosing the one joystick a command works on and talking to it through
+// the window's sequences. Every failure on the way ends the command with a
+// CommandFailure whose message says what to do about it.
+
 #include "DeviceOperations.h"
 #include "DeviceRecords.h"
 #include "HidDevice.h"
 
-// One joystick opened for one command, running the window's sequences
-// through DeviceOperations. Every call throws a CommandFailure when the
-// joystick does not answer as it should.
+#include <string>
+
+struct CommandContext;
+
+// "no joystick found (vendor 11c0, product 5606 or 5607)"
+std::string noJoystickFound();
+
+// The joystick at `devicePath` when it is given, else the only joystick
+// there is. Throws a CommandFailure when there is none (exit 1) or several
+// and no path (exit 2, listing them). Nothing is opened or sent.
+HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devicePath);
+
+// One joystick for one command, running the window's sequences through
+// DeviceOperations. Every call throws a CommandFailure when the joystick
+// does not answer as it should.
 class JoystickSession {
 public:
+    // Checks access first, without sending anything, so that a missing udev
+    // rule is reported before the first frame.
     JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause);
     JoystickSession(const JoystickSession &) = delete;
     JoystickSession &operator=(const JoystickSession &) = delete;
 
     const HidDeviceInfo &info() const { return m_device.info(); }
-
-    // Says whether opening would be allowed, without sending anything, so
-    // that a missing udev rule is reported before the first frame.
-    void checkAccess() const;
 
     // As the window reads on connection: prepare, then the block.
     BlockRead readBlock();
@@ -34,3 +48,7 @@ private:
     FrameBuffer m_frame{};
     DeviceOperations m_operations;
 };
+
+// The joystick the command line names (--device), or the only one there
+// is, ready for the command's first frame.
+JoystickSession openJoystick(const CommandContext &context);

@@ -2,8 +2,8 @@
 
 #include "CommandFailure.h"
 #include "DeviceFilter.h"
-#include "ProfileWriter.h"
-#include "TextTable.h"
+#include "JoystickSession.h"
+#include "TextOutput.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,7 +49,7 @@ int runList(CommandContext &context)
                 entry["problem"] = problem;
             list.push_back(std::move(entry));
         }
-        context.out << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        context.out << jsonDocument(list);
     } else if (!joysticks.empty()) {
         TextTable table({{"path", false}, {"id", false}, {"name", false}, {"access", false}});
         for (const HidDeviceInfo &joystick : joysticks) {
@@ -60,6 +60,6 @@ int runList(CommandContext &context)
         table.print(context.out);
     }
     if (joysticks.empty())
-        throw failed("no joystick found (vendor 11c0, product 5606 or 5607)");
+        throw failed(noJoystickFound());
     return ExitDone;
 }

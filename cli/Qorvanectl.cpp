@@ -2,7 +2,6 @@
 
 #include "CommandFailure.h"
 #include "CommandLine.h"
-#include "Commands.h"
 
 #include <exception>
 #include <ostream>
@@ -23,28 +22,6 @@ void printMessage(std::ostream &err, const std::string &message)
     }
 }
 
-int dispatch(CommandContext &context)
-{
-    switch (context.invocation.command) {
-    case Command::List:
-        return runList(context);
-    case Command::Show:
-        return runShow(context);
-    case Command::Save:
-        return runSave(context);
-    case Command::Load:
-    case Command::Set:
-        return runApply(context);
-    case Command::Defaults:
-        return runDefaults(context);
-    case Command::Bootloader:
-        return runBootloader(context);
-    case Command::UdevRule:
-        return runUdevRule(context);
-    }
-    return ExitBadInput;
-}
-
 } // namespace
 
 int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
@@ -56,7 +33,7 @@ int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend
 
     CommandContext context{*parsed.invocation, backend, std::move(pause), out, err};
     try {
-        const int exitCode = dispatch(context);
+        const int exitCode = context.invocation.command->run(context);
         out.flush();
         return exitCode;
     } catch (const CommandFailure &failure) {

@@ -1,8 +1,7 @@
 // libFuzzer entry for the profile reader. Sanitizers catch reads out of
 // bounds and overflow; the checks below catch results that cannot be right
 // whatever the input.
-#include "ParamNames.h"
-#include "ProfileReader.h"
+#include "ValueInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const ProfileReading reading =
+    const ValueReading reading =
         readProfile(std::string_view(reinterpret_cast<const char *>(data), size));
 
     // Either values or the reasons there are none, never both or neither.

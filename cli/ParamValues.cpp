@@ -1,0 +1,129 @@
+#include "ParamValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+template <std::size_t N>
+std::optional<int> indexOf(const std::array<std::string_view, N> &names, std::string_view name)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+template <std::size_t N> std::string joined(const std::array<std::string_view, N> &names)
+{
+    std::string list;
+    for (std::string_view name : names) {
+        if (!list.empty())
+            list += ", ";
+        list += name;
+    }
+    return list;
+}
+
+} // namespace
+
+std::optional<int> axisSlot(std::string_view name)
+{
+    return indexOf(kAxisNames, name);
+}
+
+std::optional<int> paramRow(std::string_view name)
+{
+    return indexOf(kParamNames, name);
+}
+
+std::string valueName(int slot, int row)
+{
+    return std::string(kAxisNames.at(static_cast<std::size_t>(slot))) + "."
+        + std::string(kParamNames.at(static_cast<std::size_t>(row)));
+}
+
+std::string axisNameList()
+{
+    return joined(kAxisNames);
+}
+
+std::string paramNameList()
+{
+    return joined(kParamNames);
+}
+
+ParamRange paramRange(int row)
+{
+    if (row == kRowResolution)
+        return {8, 12, true};
+    return {0, 25, false};
+}
+
+std::string rangeText(int row)
+{
+    const ParamRange range = paramRange(row);
+    return formatValue(row, range.minimum) + " to " + formatValue(row, range.maximum);
+}
+
+std::optional<std::string> valueProblem(int row, double value)
+{
+    const ParamRange range = paramRange(row);
+    // NaN fails every comparison, so it is caught by asking for the range
+    // rather than for its complement.
+    const bool inRange = std::isfinite(value) && value >= range.minimum && value <= range.maximum;
+    if (range.wholeNumbers) {
+        if (!inRange || value != std::trunc(value))
+            return "must be a whole number from " + rangeText(row);
+        return std::nullopt;
+    }
+    if (!inRange)
+        return "must be from " + rangeText(row);
+    return std::nullopt;
+}
+
+double shownValue(int row, std::uint8_t byte)
+{
+    const ParamRange range = paramRange(row);
+    const double value = std::clamp(static_cast<double>(byteToValue(row, byte)), range.minimum, range.maximum);
+    if (range.wholeNumbers)
+        return value;
+    // byteToValue works in extended precision; its double may sit one step
+    // off the decimal, which a JSON writer would then spell out in full.
+    return std::round(value * 10.0) / 10.0;
+}
+
+std::string formatValue(int row, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", row == kRowResolution ? 0 : 1, value);
+    return text;
+}
+
+ParamTable withValues(const ParamTable &current, const ProfileValues &wanted)
+{
+    ParamTable table = current;
+    for (int row = 0; row < kParamRows; ++row) {
+        for (int slot = 0; slot < kAxisSlots; ++slot) {
+            const std::size_t index = tableIndex(row, slot);
+            if (const std::optional<double> &value = wanted.values[index])
+                table[index] = valueToByte(row, static_cast<long double>(*value));
+        }
+    }
+    return table;
+}
+
+std::vector<ValueChange> changesBetween(const ParamTable &before, const ParamTable &after)
+{
+    std::vector<ValueChange> changes;
+    for (int slot = 0; slot < kAxisSlots; ++slot) {
+        for (int row = 0; row < kParamRows; ++row) {
+            const std::size_t index = tableIndex(row, slot);
+            if (before[index] != after[index])
+                changes.push_back({slot, row, before[index], after[index]});
+        }
+    }
+    return changes;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The axis parameters as a user names and sees them: the names on the
+// command line and in profiles, the ranges the window's editors allow, the
+// values they would show for the block's bytes, and what a set of wanted
+// values changes in the block.
+
+#include "ParamBlock.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Slots 0 to 7. Slot 3 has no axis behind it but is carried all the same.
+inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{
+    "x", "y", "twist", "slot3", "throttle", "rudder", "left-brake", "right-brake"};
+// Rows 0 to 2 of the parameter block.
+inline constexpr std::array<std::string_view, kParamRows> kParamNames{"dz-low", "dz-high", "resolution"};
+
+std::optional<int> axisSlot(std::string_view name);
+std::optional<int> paramRow(std::string_view name);
+
+// "x.dz-low"
+std::string valueName(int slot, int row);
+
+// The names a user can choose from, for messages: "x, y, twist, ...".
+std::string axisNameList();
+std::string paramNameList();
+
+// The bounds of the window's editor of `row`. Resolutions are whole numbers.
+struct ParamRange {
+    double minimum = 0;
+    double maximum = 0;
+    bool wholeNumbers = false;
+};
+ParamRange paramRange(int row);
+
+// "0.0 to 25.0", "8 to 12"
+std::string rangeText(int row);
+
+// Why `value` cannot be written to `row` ("must be from 0.0 to 25.0"), or
+// nothing when it can. Dead zones take any number in range: the window's
+// byte conversion rounds it to tenths (2.25 gives 23).
+std::optional<std::string> valueProblem(int row, double value);
+
+// byteToValue limited to the editor's range: a dead-zone byte of 255 shows
+// 25.0, a resolution byte of 0 shows 8. Dead zones are the nearest double
+// to their tenths, so that 2.3 is written to a profile as 2.3. Show, save
+// and load agree with the window this way, and round-trip.
+double shownValue(int row, std::uint8_t byte);
+
+// As the editor formats it: one decimal for dead zones, none for resolutions.
+std::string formatValue(int row, double value);
+
+// Values asked for by a profile or on the command line, by tableIndex(row,
+// slot). A value left out keeps what the joystick holds. Every value present
+// has passed valueProblem().
+struct ProfileValues {
+    std::array<std::optional<double>, kTableSize> values{};
+
+    bool operator==(const ProfileValues &) const = default;
+};
+
+// The block to write: `current` with every value of `wanted` put through
+// the window's byte conversion. Values left out keep the joystick's bytes
+// as they are, even those outside the editors' ranges.
+ParamTable withValues(const ParamTable &current, const ProfileValues &wanted);
+
+// Where two blocks differ, in slot order.
+struct ValueChange {
+    int slot = 0;
+    int row = 0;
+    std::uint8_t before = 0;
+    std::uint8_t after = 0;
+};
+std::vector<ValueChange> changesBetween(const ParamTable &before, const ParamTable &after);

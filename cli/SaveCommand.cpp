@@ -1,0 +1,19 @@
+#include "CommandFailure.h"
+#include "Commands.h"
+#include "Files.h"
+#include "JoystickSession.h"
+#include "TextOutput.h"
+
+#include <ostream>
+
+int runSave(CommandContext &context)
+{
+    JoystickSession joystick = openJoystick(context);
+    const BlockRead read = joystick.readBlock();
+    const std::string document = profileDocument(joystick.info(), read.calibrated, read.table);
+    if (const std::string problem = writeFileAtomically(context.invocation.file, document); !problem.empty())
+        throw failed(problem);
+    context.err << "saved the settings of " << describeJoystick(joystick.info()) << " to " << context.invocation.file
+                << '\n';
+    return ExitDone;
+}

@@ -1,0 +1,149 @@
+#include "TextOutput.h"
+
+#include "HidBackend.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+namespace {
+
+constexpr std::size_t kGap = 2;
+
+// Characters rather than bytes, so that a product name in UTF-8 does not
+// push its row out of line.
+std::size_t displayWidth(const std::string &text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+} // namespace
+
+std::string hexId(std::uint16_t id)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(id));
+    return text;
+}
+
+std::string describeJoystick(const HidDeviceInfo &joystick)
+{
+    const std::string name = joystick.productName.empty() ? "unnamed joystick" : joystick.productName;
+    return name + " (" + hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + ") at " + joystick.path;
+}
+
+TextTable::TextTable(std::vector<Column> columns)
+    : m_columns(std::move(columns))
+{
+}
+
+void TextTable::addRow(std::vector<std::string> cells)
+{
+    cells.resize(m_columns.size());
+    m_rows.push_back(std::move(cells));
+}
+
+void TextTable::print(std::ostream &out) const
+{
+    std::vector<std::size_t> widths;
+    for (const Column &column : m_columns)
+        widths.push_back(displayWidth(column.heading));
+    for (const auto &row : m_rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], displayWidth(row[i]));
+    }
+
+    const auto printLine = [&](const std::vector<std::string> &cells) {
+        std::string line;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string padding(widths[i] - displayWidth(cells[i]), ' ');
+            if (i > 0)
+                line += std::string(kGap, ' ');
+            line += m_columns[i].alignRight ? padding + cells[i] : cells[i] + padding;
+        }
+        // No blanks at the end of a line: they trip up diff and grep.
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    };
+
+    std::vector<std::string> headings;
+    for (const Column &column : m_columns)
+        headings.push_back(column.heading);
+    printLine(headings);
+    for (const auto &row : m_rows)
+        printLine(row);
+}
+
+void printJoystickSettings(std::ostream &out, const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
+{
+    out << "joystick:   " << describeJoystick(joystick) << '\n';
+    out << "calibrated: " << (calibrated ? "yes" : "no") << "\n\n";
+
+    std::vector<TextTable::Column> columns{{"axis", false}};
+    for (std::string_view parameter : kParamNames)
+        columns.push_back({std::string(parameter), true});
+    TextTable text(std::move(columns));
+    for (int slot = 0; slot < kAxisSlots; ++slot) {
+        std::vector<std::string> cells{std::string(kAxisNames[static_cast<std::size_t>(slot)])};
+        for (int row = 0; row < kParamRows; ++row)
+            cells.push_back(formatValue(row, shownValue(row, table[tableIndex(row, slot)])));
+        text.addRow(std::move(cells));
+    }
+    text.print(out);
+}
+
+void printChanges(std::ostream &out, const std::vector<ValueChange> &changes)
+{
+    TextTable text({{"value", false}, {"now", true}, {"", false}, {"new", true}});
+    for (const ValueChange &change : changes) {
+        std::string before = formatValue(change.row, shownValue(change.row, change.before));
+        std::string after = formatValue(change.row, shownValue(change.row, change.after));
+        // A byte outside the editors' range shows as the range's end; the
+        // bytes themselves then tell the two apart.
+        if (before == after) {
+            before += " (byte " + std::to_string(change.before) + ")";
+            after += " (byte " + std::to_string(change.after) + ")";
+        }
+        text.addRow({valueName(change.slot, change.row), before, "->", after});
+    }
+    text.print(out);
+}
+
+std::string jsonDocument(const nlohmann::ordered_json &document)
+{
+    // A product name that is not valid UTF-8 is written with U+FFFD rather
+    // than failing the whole document.
+    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string profileDocument(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
+{
+    // Keys in the order they are written, so that the file reads like the window.
+    nlohmann::ordered_json document;
+    document["format"] = "qorvane-profile";
+    document["version"] = 1;
+    document["joystick"] = {
+        {"name", joystick.productName},
+        {"vendor", hexId(joystick.vendorId)},
+        {"product", hexId(joystick.productId)},
+    };
+    document["calibrated"] = calibrated;
+    nlohmann::ordered_json axes = nlohmann::ordered_json::object();
+    for (int slot = 0; slot < kAxisSlots; ++slot) {
+        nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+        for (int row = 0; row < kParamRows; ++row) {
+            const double value = shownValue(row, table[tableIndex(row, slot)]);
+            const std::string name(kParamNames[static_cast<std::size_t>(row)]);
+            if (row == kRowResolution)
+                parameters[name] = static_cast<int>(value);
+            else
+                parameters[name] = value;
+        }
+        axes[std::string(kAxisNames[static_cast<std::size_t>(slot)])] = std::move(parameters);
+    }
+    document["axes"] = std::move(axes);
+    return jsonDocument(document);
+}
