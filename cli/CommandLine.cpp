@@ -2,13 +2,19 @@
 
 #include "BuildInfo.h"
 #include "CommandFailure.h"
+#include "DeviceFilter.h"
 #include "ParamValues.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <exception>
 #include <ostream>
 
 namespace {
+
+constexpr char kDescription[] = "Reads and writes the axis settings of the joystick, and keeps them in profile files.";
+constexpr char kDeviceOption[] = "--device";
 
 // Below the commands in --help. The names and ranges come from where the
 // command line and the profile reader take them.
@@ -38,23 +44,29 @@ std::string commandNames()
     return names;
 }
 
+// Where the command stands among `arguments`: the first word that is
+// neither an option nor the value of --device; arguments.size() when no
+// word is.
+std::size_t commandWordIndex(const std::vector<std::string> &arguments)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &word = arguments[i];
+        if (word == kDeviceOption)
+            ++i; // its value
+        else if (word.empty() || word[0] != '-')
+            return i;
+    }
+    return arguments.size();
+}
+
 // CLI11 says "The following arguments were not expected: frob" for an
 // unknown command; the first word that is not an option is the one meant.
 std::optional<std::string> unknownCommand(const std::vector<std::string> &arguments)
 {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &word = arguments[i];
-        if (word == "--device") {
-            ++i; // its value
-            continue;
-        }
-        if (!word.empty() && word[0] == '-')
-            continue;
-        if (findCommand(word))
-            return std::nullopt;
-        return word;
-    }
-    return std::nullopt;
+    const std::size_t at = commandWordIndex(arguments);
+    if (at == arguments.size() || findCommand(arguments[at]))
+        return std::nullopt;
+    return arguments[at];
 }
 
 void addOption(CLI::App &command, const CommandOption &option, Invocation &invocation)
@@ -76,15 +88,11 @@ void addOption(CLI::App &command, const CommandOption &option, Invocation &invoc
     }
 }
 
-} // namespace
-
-ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
+// The whole command line, for reading it and for completing it.
+void defineCommandLine(CLI::App &app, Invocation &invocation)
 {
-    Invocation invocation;
-    CLI::App app("Reads and writes the axis settings of the joystick, and keeps them in profile files.",
-                 "qorvanectl");
     app.set_version_flag("--version", std::string("qorvanectl ") + kQorvanectlVersion, "Print the version and exit");
-    app.add_option("--device", invocation.devicePath,
+    app.add_option(kDeviceOption, invocation.devicePath,
                    "The joystick's hidraw node (see `qorvanectl list`); needed when several are connected")
         ->type_name("PATH");
     app.require_subcommand(1);
@@ -99,6 +107,61 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
         for (const CommandOption &option : spec.options)
             addOption(*command, option, invocation);
     }
+}
+
+// Adds the long names of `command`'s options ("--help", "--json") that
+// `names` lacks.
+void addLongOptionNames(const CLI::App &command, std::vector<std::string> &names)
+{
+    for (const CLI::Option *option : command.get_options()) {
+        for (const std::string &name : option->get_lnames()) {
+            if (std::find(names.begin(), names.end(), "--" + name) == names.end())
+                names.push_back("--" + name);
+        }
+    }
+}
+
+// What `command` takes after its name, for the word at the cursor.
+std::vector<std::string> argumentCandidates(const CommandSpec &command, const std::string &current)
+{
+    std::vector<std::string> candidates;
+    for (const CommandOption &option : command.options) {
+        if (option.kind == CommandOption::Kind::File)
+            return {kCompleteFiles};
+        // The names only: there is nothing to offer for the value itself.
+        if (option.kind == CommandOption::Kind::Assignments && current.find('=') == std::string::npos) {
+            for (int slot = 0; slot < kAxisSlots; ++slot) {
+                for (int row = 0; row < kParamRows; ++row)
+                    candidates.push_back(valueName(slot, row) + "=");
+            }
+        }
+    }
+    return candidates;
+}
+
+// Candidates for a path after --device: the joysticks there are. Files
+// otherwise, as a node may be given that the listing does not show.
+std::vector<std::string> deviceCandidates(const HidBackend &backend)
+{
+    std::vector<std::string> paths;
+    try {
+        for (const HidDeviceInfo &joystick : matchingJoysticks(backend.devices()))
+            paths.push_back(joystick.path);
+    } catch (const std::exception &) {
+        // A system without a device manager: nothing to offer but files.
+    }
+    if (paths.empty())
+        return {kCompleteFiles};
+    return paths;
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
+{
+    Invocation invocation;
+    CLI::App app(kDescription, "qorvanectl");
+    defineCommandLine(app, invocation);
 
     // CLI11 takes the words last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -124,4 +187,41 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
             invocation.command = &spec;
     }
     return {invocation, ExitDone};
+}
+
+void printCompletions(const std::vector<std::string> &words, const HidBackend &backend, std::ostream &out)
+{
+    const std::string current = words.empty() ? std::string() : words.back();
+    const std::vector<std::string> before(words.begin(), words.empty() ? words.end() : words.end() - 1);
+    const std::size_t at = commandWordIndex(before);
+    const CommandSpec *command = at < before.size() ? findCommand(before[at]) : nullptr;
+    if (at < before.size() && !command)
+        return; // nothing follows a command that does not exist
+
+    Invocation unused;
+    CLI::App app(kDescription, "qorvanectl");
+    defineCommandLine(app, unused);
+
+    std::vector<std::string> candidates;
+    if (!before.empty() && before.back() == kDeviceOption) {
+        candidates = deviceCandidates(backend);
+    } else if (!current.empty() && current[0] == '-') {
+        addLongOptionNames(app, candidates);
+        if (command)
+            addLongOptionNames(*app.get_subcommand(command->name), candidates);
+    } else if (command) {
+        candidates = argumentCandidates(*command, current);
+    } else {
+        for (const CommandSpec &spec : commands())
+            candidates.emplace_back(spec.name);
+    }
+
+    if (candidates.size() == 1 && candidates.front() == kCompleteFiles) {
+        out << kCompleteFiles << '\n';
+        return;
+    }
+    for (const std::string &candidate : candidates) {
+        if (candidate.starts_with(current))
+            out << candidate << '\n';
+    }
 }

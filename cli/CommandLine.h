@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "HidBackend.h"
 
 #include <iosfwd>
 #include <optional>
@@ -17,3 +18,16 @@ struct ParsedCommandLine {
 // `arguments` are those after the program's name. Help and the version go
 // to `out`, usage errors to `err`.
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
+
+// Shell completion answered by the program itself, so that the scripts for
+// bash, zsh and fish know no command or option of their own. They run
+//   qorvanectl __complete WORD... CURRENT
+// with the words before the cursor and the word being typed (empty after a
+// space), and offer what it prints: the candidates that begin with CURRENT,
+// one a line, or the single line ":files" for the shell's own file names.
+inline constexpr char kCompleteCommand[] = "__complete";
+inline constexpr char kCompleteFiles[] = ":files";
+
+// `words` are those after kCompleteCommand. Only the paths after --device
+// ask the backend, for the joysticks there are.
+void printCompletions(const std::vector<std::string> &words, const HidBackend &backend, std::ostream &out);

@@ -27,6 +27,10 @@ void printMessage(std::ostream &err, const std::string &message)
 int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
                   std::ostream &out, std::ostream &err)
 {
+    if (!arguments.empty() && arguments.front() == kCompleteCommand) {
+        printCompletions({arguments.begin() + 1, arguments.end()}, backend, out);
+        return ExitDone;
+    }
     const ParsedCommandLine parsed = parseCommandLine(arguments, out, err);
     if (!parsed.invocation)
         return parsed.exitCode;
