@@ -52,6 +52,9 @@ appid=io.github.qorvane.Qorvane
     if [ "$QORVANE_HAS_QORVANECTL" = 1 ]; then
         echo /usr/bin/qorvanectl
         echo /usr/share/man/man1/qorvanectl.1.gz
+        echo /usr/share/bash-completion/completions/qorvanectl
+        echo /usr/share/zsh/vendor-completions/_qorvanectl
+        echo /usr/share/fish/vendor_completions.d/qorvanectl.fish
     fi
 } >"$tmp/common"
 { cat "$tmp/common"; echo /usr/share/doc/qorvane/copyright; echo /usr/share/doc/qorvane/changelog.gz; } >"$tmp/deb-expected"
