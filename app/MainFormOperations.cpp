@@ -21,8 +21,8 @@ void TMainForm::Timer3Timer()
 }
 
 namespace {
-// How long a joystick that has taken the last bootloader command gets to
-// leave the bus before a failure of that transfer counts.
+// How long a joystick that may have taken the last bootloader command gets
+// to leave the bus before the loss of that transfer counts.
 constexpr int kBootDepartureGraceMs = 1000;
 } // namespace
 
@@ -33,18 +33,17 @@ void TMainForm::btnStartClick()
 
 void TMainForm::reportBootloaderSequence(const Exchange &sequence)
 {
-    if (sequence.status != Exchange::Status::Failed || sequence.command != CmdBoot2) {
+    if (!bootloaderLossAwaitsDeparture(sequence)) {
         reportExchange(sequence, Transfer::Command);
         return;
     }
-    // A joystick restarts into its bootloader as soon as it has the last
-    // command, and may do so before the system has seen that transfer
-    // through. Leaving the bus is then its answer; the failure is news only
-    // if the same joystick is still connected once the system has told us.
+    // The joystick may have left for its bootloader with the last command:
+    // the system tells us so through the event loop, so the outcome waits.
     const unsigned connection = m_connectionSerial;
     QTimer::singleShot(kBootDepartureGraceMs, this, [this, sequence, connection] {
-        if (Joystick.Device && m_connectionSerial == connection)
-            reportExchange(sequence, Transfer::Command);
+        const bool stillConnected = Joystick.Device && m_connectionSerial == connection;
+        if (const Exchange outcome = settleBootloaderSequence(sequence, stillConnected); !outcome)
+            reportExchange(outcome, Transfer::Command);
     });
 }
 

@@ -29,16 +29,9 @@ int runBootloader(CommandContext &context)
                        "  power-cycled. Save its settings first: qorvanectl save backup.json");
     }
     JoystickSession joystick = openJoystick(context);
-    try {
-        joystick.bootloader();
-    } catch (const CommandFailure &failure) {
-        // A joystick may restart as soon as it has the last command, before
-        // the system has seen that transfer through; having left the bus
-        // after the whole sequence, it did what was asked.
-        if (stillPresent(context.backend, joystick.info()))
-            throw;
-        context.err << "the joystick left the bus before its last transfer was through (" << failure.what() << ")\n";
-    }
+    const HidResult lost = joystick.bootloader([&] { return stillPresent(context.backend, joystick.info()); });
+    if (!lost)
+        context.err << "the joystick left the bus before its last transfer was through (" << lost.detail << ")\n";
     context.err << "sent the bootloader sequence to " << describeJoystick(joystick.info()) << '\n';
     return ExitDone;
 }

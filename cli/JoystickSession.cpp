@@ -140,10 +140,15 @@ void JoystickSession::restoreDefaults()
         throw exchangeFailure(sent, info().path, "sending the restore-defaults command");
 }
 
-void JoystickSession::bootloader()
+HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStillConnected)
 {
-    if (const Exchange sent = m_operations.bootloader(); !sent)
-        throw exchangeFailure(sent, info().path, "sending the bootloader sequence");
+    const Exchange sequence = m_operations.bootloader();
+    Exchange outcome = sequence;
+    if (bootloaderLossAwaitsDeparture(sequence))
+        outcome = settleBootloaderSequence(sequence, joystickStillConnected());
+    if (!outcome)
+        throw exchangeFailure(outcome, info().path, "sending the bootloader sequence");
+    return sequence.failure;
 }
 
 JoystickSession openJoystick(const CommandContext &context)

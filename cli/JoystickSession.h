@@ -8,6 +8,7 @@
 #include "DeviceRecords.h"
 #include "HidDevice.h"
 
+#include <functional>
 #include <string>
 
 struct CommandContext;
@@ -40,7 +41,10 @@ public:
     // As "Default": the restore-defaults short command.
     void restoreDefaults();
     // As "Bootloader": prepare and the bootloader pair with their pauses.
-    void bootloader();
+    // A lost last command is no failure if the joystick has left for its
+    // bootloader; `joystickStillConnected` is asked then. Returns the lost
+    // transfer's cause, or ok when nothing was lost.
+    HidResult bootloader(const std::function<bool()> &joystickStillConnected);
 
 private:
     HidDevice m_device;

@@ -140,3 +140,17 @@ Exchange DeviceOperations::bootloader()
     }
     return boot2;
 }
+
+bool bootloaderLossAwaitsDeparture(const Exchange &sequence)
+{
+    // bootloader() reports the first failure, so a failed CmdBoot2 means
+    // the prepare command and CmdBoot1 went through.
+    return sequence.status == Exchange::Status::Failed && sequence.command == CmdBoot2;
+}
+
+Exchange settleBootloaderSequence(const Exchange &sequence, bool joystickStillConnected)
+{
+    if (bootloaderLossAwaitsDeparture(sequence) && !joystickStillConnected)
+        return done(sequence.command);
+    return sequence;
+}

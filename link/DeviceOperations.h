@@ -77,3 +77,19 @@ private:
     const t_Device &m_joystick;
     PauseFunction m_pause;
 };
+
+// A joystick restarts into its bootloader as soon as it has the last
+// command, and may do so before the system has seen that transfer through:
+// leaving the bus is then its answer. Only that loss can be such an answer;
+// a failure anywhere earlier means the joystick never had the whole
+// sequence, whether it is still there or not. The window and qorvanectl
+// both settle a sequence by these two rules, each asking in its own way
+// whether the same joystick is still connected.
+
+// Whether the outcome of `sequence` (as bootloader() returned it) hangs on
+// the joystick leaving: its last command was lost, the two before it went through.
+bool bootloaderLossAwaitsDeparture(const Exchange &sequence);
+
+// What the sequence came to: done when it went through, or when its last
+// command was lost and the joystick has left; otherwise its failure.
+Exchange settleBootloaderSequence(const Exchange &sequence, bool joystickStillConnected);

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 // What each trigger sends and the pauses between the frames.
 class TestOperations : public QObject {
     Q_OBJECT
@@ -84,27 +86,32 @@ private slots:
     }
 
     // The joystick restarts as soon as it has the last bootloader command and
-    // may take that transfer down with it: leaving the bus is then its answer.
-    // A joystick that refuses the command and stays is a failure to report.
-    void bootloaderLastTransferFailingCountsOnlyIfTheJoystickStays_data()
+    // may take that transfer down with it: leaving the bus is then its answer,
+    // known once the system has had its say. A command lost before the last
+    // one, or a joystick that stays, is a failure to report.
+    void bootloaderLossCountsOnlyAtTheLastCommandIfTheJoystickLeaves_data()
     {
+        QTest::addColumn<int>("lost");
         QTest::addColumn<bool>("leaves");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("leaves for its bootloader") << true << QStringLiteral("Test Joystick");
-        QTest::newRow("refuses and stays") << false << QStringLiteral("The joystick did not take the command");
+        QTest::addColumn<bool>("reported");
+        for (const auto &[name, code] : {std::pair{"prepare", CmdPrepare}, {"CmdBoot1", CmdBoot1}, {"CmdBoot2", CmdBoot2}}) {
+            QTest::addRow("%s lost, joystick leaves", name) << int(code) << true << (code != CmdBoot2);
+            QTest::addRow("%s lost, joystick stays", name) << int(code) << false << true;
+        }
     }
 
-    void bootloaderLastTransferFailingCountsOnlyIfTheJoystickStays()
+    void bootloaderLossCountsOnlyAtTheLastCommandIfTheJoystickLeaves()
     {
+        QFETCH(int, lost);
         QFETCH(bool, leaves);
-        QFETCH(QString, status);
+        QFETCH(bool, reported);
 
         FormFixture f;
         const int id = f.connectJoystick();
         f.backend->setHandlers(
             id,
             [&](const std::uint8_t *data, std::size_t) {
-                if (data[3] != 0x58)
+                if ((data[3] | data[4] << 8) != lost)
                     return HidResult::ok();
                 if (leaves)
                     f.backend->unplug(id);
@@ -112,7 +119,10 @@ private slots:
             },
             nullptr);
         f.find<QPushButton>("btnStart")->click();
-        QCOMPARE(f.status(), QStringLiteral("Test Joystick")); // nothing said before the system has had its say
+        const QString failure = QStringLiteral("The joystick did not take the command");
+        // Only the last command's loss waits for the system's word.
+        QCOMPARE(f.status(), lost == CmdBoot2 ? QStringLiteral("Test Joystick") : failure);
+        const QString status = reported ? failure : QStringLiteral("Test Joystick");
         QTRY_COMPARE(f.status(), status);
         QTest::qWait(1200);
         QCOMPARE(f.status(), status);

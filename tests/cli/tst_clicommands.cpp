@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -486,37 +487,48 @@ private slots:
         QCOMPARE(bench.run({"show"}).exitCode, 1);
     }
 
-    // The last command of the sequence may fail in transit as the joystick
-    // restarts: that is success if it has left the bus, not if it is still there.
-    void bootloaderLastTransferFails_data()
+    // The last command of the sequence may be lost as the joystick restarts:
+    // that is success if it has left the bus, not if it is still there. A
+    // command lost before the last one is a failure either way.
+    void bootloaderLoss_data()
     {
+        QTest::addColumn<int>("lost");
         QTest::addColumn<bool>("leaves");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("joystick restarts") << true << 0;
-        QTest::newRow("joystick stays") << false << 1;
+        for (const auto &[name, code] : {std::pair{"prepare", Code::Prepare}, {"CmdBoot1", Code::Boot1}, {"CmdBoot2", Code::Boot2}}) {
+            QTest::addRow("%s lost, joystick leaves", name) << int(code) << true << (code == Code::Boot2 ? 0 : 1);
+            QTest::addRow("%s lost, joystick stays", name) << int(code) << false << 1;
+        }
     }
 
-    void bootloaderLastTransferFails()
+    void bootloaderLoss()
     {
+        QFETCH(int, lost);
         QFETCH(bool, leaves);
         QFETCH(int, exitCode);
         CliBench bench;
         bench.backend.setHandlers(
             bench.joystick.device(),
-            [&](const std::uint8_t *data, std::size_t size) {
-                const bool boot2 = size > 4 && data[3] == (Code::Boot2 & 0xFF) && data[4] == (Code::Boot2 >> 8);
-                if (boot2 && !leaves)
+            [&](const std::uint8_t *data, std::size_t size) -> HidResult {
+                if (size > 4 && (data[3] | data[4] << 8) == lost) {
+                    if (leaves)
+                        bench.joystick.unplug();
                     return HidResult::failure(HidStatus::TransferFailed, "set: Input/output error");
+                }
                 bench.emulator.setFeature(data, size);
-                return boot2 ? HidResult::failure(HidStatus::DeviceGone, "set: No such device") : HidResult::ok(size);
+                return HidResult::ok(size);
             },
             {});
         const CliRun run = bench.run({"bootloader", "--yes"});
         QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2(run.err.contains(leaves ? QStringLiteral("left the bus") : QStringLiteral("Input/output error")),
-                 qPrintable(run.err));
-        QCOMPARE(bench.emulator.mode(),
-                 leaves ? JoystickEmulator::Mode::Bootloader : JoystickEmulator::Mode::Joystick);
+        if (exitCode == 0) {
+            QVERIFY2(run.err.contains(QStringLiteral("left the bus before its last transfer was through")),
+                     qPrintable(run.err));
+            QVERIFY(run.err.contains(QStringLiteral("sent the bootloader sequence")));
+        } else {
+            QVERIFY2(run.err.contains(QStringLiteral("Input/output error")), qPrintable(run.err));
+            QVERIFY2(!run.err.contains(QStringLiteral("sent the bootloader sequence")), qPrintable(run.err));
+        }
     }
 
     void saveFailures()

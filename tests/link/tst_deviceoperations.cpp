@@ -6,13 +6,81 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // The read of the parameter block over a device whose reply may come back
 // shorter than its report: only a reply that covers the whole block counts.
+// The bootloader sequence with a command lost on the way: only the loss of
+// the last one, with the joystick gone afterwards, counts as done.
 class TestDeviceOperations : public QObject {
     Q_OBJECT
 private slots:
+    void bootloaderLossCountsOnlyAtTheLastCommandAndOnlyIfTheJoystickLeft_data()
+    {
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<bool>("stillConnected");
+        QTest::addColumn<bool>("done");
+        for (const auto &[name, code] : {std::pair{"prepare", CmdPrepare}, {"CmdBoot1", CmdBoot1}, {"CmdBoot2", CmdBoot2}}) {
+            const bool last = code == CmdBoot2;
+            QTest::addRow("%s lost, joystick gone", name) << int(code) << false << last;
+            QTest::addRow("%s lost, joystick stays", name) << int(code) << true << false;
+        }
+    }
+
+    void bootloaderLossCountsOnlyAtTheLastCommandAndOnlyIfTheJoystickLeft()
+    {
+        QFETCH(int, lost);
+        QFETCH(bool, stillConnected);
+        QFETCH(bool, done);
+
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        std::vector<std::uint16_t> sent;
+        backend.setHandlers(
+            id,
+            [&](const std::uint8_t *data, std::size_t size) {
+                const auto code = static_cast<std::uint16_t>(data[3] | data[4] << 8);
+                sent.push_back(code);
+                if (code == lost)
+                    return HidResult::failure(HidStatus::TransferFailed, "set feature report 0x59: Input/output error");
+                return HidResult::ok(size);
+            },
+            nullptr);
+        HidDevice device(backend, backend.devices().front());
+        t_Device joystick;
+        setMatchConstants(joystick);
+        joystick.Device = &device;
+        joystick.FeatureLen = 129;
+        FrameBuffer frame{};
+        std::vector<int> pauses;
+        DeviceOperations operations(frame, joystick, [&pauses](int ms) { pauses.push_back(ms); });
+
+        const Exchange sequence = operations.bootloader();
+        // The whole sequence goes out whatever is lost on the way.
+        QCOMPARE(sent, (std::vector<std::uint16_t>{CmdPrepare, CmdBoot1, CmdBoot2}));
+        QCOMPARE(pauses, (std::vector<int>{kPrepareDelayMs, kBootCommandGapMs, kBootCommandGapMs, kBootSettleMs}));
+        QCOMPARE(sequence.status, Exchange::Status::Failed);
+        QCOMPARE(int(sequence.command), lost);
+        QCOMPARE(bootloaderLossAwaitsDeparture(sequence), lost == CmdBoot2);
+
+        const Exchange outcome = settleBootloaderSequence(sequence, stillConnected);
+        QCOMPARE(bool(outcome), done);
+        if (!done) {
+            QCOMPARE(int(outcome.command), lost);
+            QCOMPARE(outcome.failure.detail, sequence.failure.detail);
+        }
+    }
+
+    void bootloaderSequenceThatWentThroughIsDoneWhateverFollows()
+    {
+        Exchange sequence;
+        sequence.command = CmdBoot2;
+        QVERIFY(!bootloaderLossAwaitsDeparture(sequence));
+        QVERIFY(settleBootloaderSequence(sequence, true));
+        QVERIFY(settleBootloaderSequence(sequence, false));
+    }
+
     void replyMustCoverTheBlock_data()
     {
         QTest::addColumn<int>("replyLength");
