@@ -8,32 +8,11 @@
 #include <QFont>
 
 namespace {
-struct SlotColumn {
-    const char *caption; // empty: the slot has no label
-    bool shown;
-};
-
-// Slot 3 is carried in the parameter block but has no axis behind it; its
-// editors exist, hidden, and Throttle takes its place on screen.
-constexpr std::array<SlotColumn, kAxisSlots> kSlots{{
-    {" Axis X", true},
-    {" Axis Y", true},
-    {" Twist", true},
-    {"", false},
-    {" Throttle", true},
-    {" Rudder", true},
-    {" Left Brake", true},
-    {" Right Brake", true},
-}};
-constexpr int kHiddenSlot = 3;
+// The slot without an axis (the one with no title) is carried in the
+// parameter block; its editors exist, hidden, and Throttle takes its place
+// on screen.
 constexpr int kMovedSlot = 4;
-
-struct ParamRow {
-    float minimum;
-    float maximum;
-};
-constexpr std::array<ParamRow, kParamRows> kRows{{{0, 25}, {0, 25}, {8, 12}}};
-constexpr int kResolutionRow = 2;
+static_assert(kAxisTitles[kMovedSlot - 1].empty());
 
 constexpr int kEditWidth = 70;
 constexpr int kFirstColumnLeft = 75;
@@ -50,14 +29,19 @@ void TMainForm::buildGrid()
     const std::array<const QLabel *, kParamRows> rowLabels{ui->sLabel1, ui->sLabel2, ui->sLabel3};
     QWidget *previous = ui->sButton2;
     for (int slot = 0; slot < kAxisSlots; ++slot) {
+        const QString title = QString::fromLatin1(kAxisTitles[static_cast<std::size_t>(slot)]);
+        const bool hasAxis = !title.isEmpty();
         for (int row = 0; row < kParamRows; ++row) {
+            const ParamRange range = paramRange(row);
             auto *edit = new DecimalSpinEdit(ui->clientArea);
             ParamEdits[paramEditIndex(slot, row)] = edit;
             CreateDSpinEditBox(edit, ui->clientArea, kEditWidth,
                                static_cast<std::int16_t>(kFirstColumnLeft + kColumnPitch * slot),
                                static_cast<std::int16_t>(rowZeroTop + kRowPitch * row),
-                               QString::fromLatin1(kSlots[slot].caption), kRows[row].minimum, kRows[row].maximum);
-            if (row == kResolutionRow) {
+                               // The layout sets each caption off by a space.
+                               hasAxis ? QLatin1Char(' ') + title : QString(), static_cast<float>(range.minimum),
+                               static_cast<float>(range.maximum));
+            if (range.wholeNumbers) {
                 edit->setIncrement(1);
                 edit->setDecimalPlaces(0); // re-limits the 0 it holds to 8
             }
@@ -65,11 +49,9 @@ void TMainForm::buildGrid()
             // The captions and row labels are separate labels that nothing
             // ties to an editor, so a screen reader would otherwise know an
             // editor by its number alone.
-            if (kSlots[slot].shown) {
-                edit->setAccessibleName(QStringLiteral("%1, %2").arg(QLatin1String(kSlots[slot].caption).trimmed(),
-                                                                     rowLabels[row]->text()));
-            }
-            if (slot == kHiddenSlot)
+            if (hasAxis)
+                edit->setAccessibleName(QStringLiteral("%1, %2").arg(title, rowLabels[row]->text()));
+            else
                 edit->setVisible(false);
             if (slot == kMovedSlot)
                 edit->move(edit->x() - kColumnPitch, edit->y());

@@ -55,13 +55,6 @@ std::string paramNameList()
     return joined(kParamNames);
 }
 
-ParamRange paramRange(int row)
-{
-    if (row == kRowResolution)
-        return {8, 12, true};
-    return {0, 25, false};
-}
-
 std::string rangeText(int row)
 {
     const ParamRange range = paramRange(row);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The axis parameters as a user names and sees them: the names on the
-// command line and in profiles, the ranges the window's editors allow, the
-// values they would show for the block's bytes, and what a set of wanted
-// values changes in the block.
+// The axis parameters as a user names and sees them: looking up the names
+// and checking values against the ranges (both the parameter block's), the
+// values the window's editors would show for the block's bytes, and what a
+// set of wanted values changes in the block.
 
 #include "ParamBlock.h"
 
@@ -14,12 +14,6 @@
 #include <string_view>
 #include <vector>
 
-// Slots 0 to 7. Slot 3 has no axis behind it but is carried all the same.
-inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{
-    "x", "y", "twist", "slot3", "throttle", "rudder", "left-brake", "right-brake"};
-// Rows 0 to 2 of the parameter block.
-inline constexpr std::array<std::string_view, kParamRows> kParamNames{"dz-low", "dz-high", "resolution"};
-
 std::optional<int> axisSlot(std::string_view name);
 std::optional<int> paramRow(std::string_view name);
 
@@ -29,14 +23,6 @@ std::string valueName(int slot, int row);
 // The names a user can choose from, for messages: "x, y, twist, ...".
 std::string axisNameList();
 std::string paramNameList();
-
-// The bounds of the window's editor of `row`. Resolutions are whole numbers.
-struct ParamRange {
-    double minimum = 0;
-    double maximum = 0;
-    bool wholeNumbers = false;
-};
-ParamRange paramRange(int row);
 
 // "0.0 to 25.0", "8 to 12"
 std::string rangeText(int row);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The axis parameter block: its read request, its reply, its write frame and
-// the conversion between its bytes and the values the editors hold. These
+// The axis parameter block: its read request, its reply, its write frame,
+// what its rows and slots are called and which values they take, and the
+// conversion between its bytes and the values the editors hold. These
 // frames travel in plain, never through the frame cipher.
 
 #include "FrameFormat.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int kAxisSlots = 8;
 inline constexpr int kParamRows = 3;
@@ -19,6 +21,27 @@ static_assert(kTableSize == 24);
 inline constexpr int kRowDeadZoneLow = 0;
 inline constexpr int kRowDeadZoneHigh = 1;
 inline constexpr int kRowResolution = 2;
+
+// The values each row takes: dead zones in tenths, the resolution whole.
+struct ParamRange {
+    double minimum = 0;
+    double maximum = 0;
+    bool wholeNumbers = false;
+};
+inline constexpr std::array<ParamRange, kParamRows> kParamRanges{{{0, 25, false}, {0, 25, false}, {8, 12, true}}};
+constexpr ParamRange paramRange(int row)
+{
+    return kParamRanges[static_cast<std::size_t>(row)];
+}
+
+// What a user calls the rows and slots on the command line and in profiles.
+inline constexpr std::array<std::string_view, kParamRows> kParamNames{"dz-low", "dz-high", "resolution"};
+// Slot 3 has no axis behind it but is carried all the same.
+inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{
+    "x", "y", "twist", "slot3", "throttle", "rudder", "left-brake", "right-brake"};
+// What the window calls the slots; empty for the slot without an axis.
+inline constexpr std::array<std::string_view, kAxisSlots> kAxisTitles{
+    "Axis X", "Axis Y", "Twist", "", "Throttle", "Rudder", "Left Brake", "Right Brake"};
 
 // Byte 5 of the block frames: an argument in the request and write frame,
 // the flags in the reply.
