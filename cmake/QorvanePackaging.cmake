@@ -84,7 +84,8 @@ set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_POST_INSTALL_SCRIPT_FILE ${PROJECT_SOURCE_DIR}/packaging/rpm/post.sh)
 set(CPACK_RPM_POST_UNINSTALL_SCRIPT_FILE ${PROJECT_SOURCE_DIR}/packaging/rpm/postun.sh)
 # Directories that belong to the filesystem, hicolor-icon-theme, systemd,
-# man or appstream packages; the RPM must not claim them.
+# man, appstream or the shells' packages; the RPM must not claim them. zsh's
+# are both of those qorvanectl's completion may go to.
 set(rpm_shared_dirs
     ${CMAKE_INSTALL_PREFIX}/share/applications
     ${CMAKE_INSTALL_PREFIX}/share/man
@@ -94,7 +95,14 @@ set(rpm_shared_dirs
     ${CMAKE_INSTALL_PREFIX}/share/icons/hicolor
     ${CMAKE_INSTALL_PREFIX}/share/licenses
     ${CMAKE_INSTALL_PREFIX}/lib/udev
-    ${CMAKE_INSTALL_PREFIX}/lib/udev/rules.d)
+    ${CMAKE_INSTALL_PREFIX}/lib/udev/rules.d
+    ${CMAKE_INSTALL_PREFIX}/share/bash-completion
+    ${CMAKE_INSTALL_PREFIX}/share/bash-completion/completions
+    ${CMAKE_INSTALL_PREFIX}/share/fish
+    ${CMAKE_INSTALL_PREFIX}/share/fish/vendor_completions.d
+    ${CMAKE_INSTALL_PREFIX}/share/zsh
+    ${CMAKE_INSTALL_PREFIX}/share/zsh/vendor-completions
+    ${CMAKE_INSTALL_PREFIX}/share/zsh/site-functions)
 foreach(size 16 22 24 32 36 48 64)
     list(APPEND rpm_shared_dirs
         ${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/${size}x${size}
