@@ -2,7 +2,7 @@
 
 #include "BuildInfo.h"
 #include "CommandFailure.h"
-#include "DeviceFilter.h"
+#include "JoystickSession.h"
 #include "ParamValues.h"
 
 #include <CLI/CLI.hpp>
@@ -145,7 +145,7 @@ std::vector<std::string> deviceCandidates(const HidBackend &backend)
 {
     std::vector<std::string> paths;
     try {
-        for (const HidDeviceInfo &joystick : matchingJoysticks(backend.devices()))
+        for (const HidDeviceInfo &joystick : connectedJoysticks(backend))
             paths.push_back(joystick.path);
     } catch (const std::exception &) {
         // A system without a device manager: nothing to offer but files.

@@ -79,6 +79,11 @@ CommandFailure exchangeFailure(const Exchange &exchange, const std::string &path
 
 } // namespace
 
+std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend)
+{
+    return matchingJoysticks(backend.devices());
+}
+
 std::string noJoystickFound()
 {
     return "no joystick found (vendor " + hexId(kJoystickVendorId) + ", product 5606 or 5607)";
@@ -86,7 +91,7 @@ std::string noJoystickFound()
 
 HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devicePath)
 {
-    const std::vector<HidDeviceInfo> joysticks = matchingJoysticks(backend.devices());
+    const std::vector<HidDeviceInfo> joysticks = connectedJoysticks(backend);
     if (!devicePath.empty()) {
         for (const HidDeviceInfo &joystick : joysticks) {
             if (samePath(devicePath, joystick.path))

@@ -10,8 +10,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct CommandContext;
+
+// The joysticks connected now, as `list` shows them and as a command
+// chooses among them.
+std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend);
 
 // "no joystick found (vendor 11c0, product 5606 or 5607)"
 std::string noJoystickFound();

@@ -1,7 +1,6 @@
 #include "Commands.h"
 
 #include "CommandFailure.h"
-#include "DeviceFilter.h"
 #include "JoystickSession.h"
 #include "TextOutput.h"
 
@@ -33,7 +32,7 @@ std::string accessProblem(const HidBackend &backend, const HidDeviceInfo &joysti
 
 int runList(CommandContext &context)
 {
-    const std::vector<HidDeviceInfo> joysticks = matchingJoysticks(context.backend.devices());
+    const std::vector<HidDeviceInfo> joysticks = connectedJoysticks(context.backend);
     if (context.invocation.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const HidDeviceInfo &joystick : joysticks) {
