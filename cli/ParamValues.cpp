@@ -91,7 +91,7 @@ double shownValue(int row, std::uint8_t byte)
 std::string formatValue(int row, double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.*f", row == kRowResolution ? 0 : 1, value);
+    std::snprintf(text, sizeof text, "%.*f", paramRange(row).wholeNumbers ? 0 : 1, value);
     return text;
 }
 

@@ -38,7 +38,8 @@ std::optional<std::string> valueProblem(int row, double value);
 // and load agree with the window this way, and round-trip.
 double shownValue(int row, std::uint8_t byte);
 
-// As the editor formats it: one decimal for dead zones, none for resolutions.
+// As the editor formats it: one decimal where the range has tenths (dead
+// zones), none where it has whole numbers (resolutions).
 std::string formatValue(int row, double value);
 
 // Values asked for by a profile or on the command line, by tableIndex(row,
