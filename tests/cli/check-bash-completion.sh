@@ -37,7 +37,8 @@ tab() {
     fi
 }
 
-tab "$(printf '%s\n' bootloader defaults list load save set show udev-rule)" ""
+# Every command, as the program names them.
+tab "$("$qorvanectl" __complete "" | LC_ALL=C sort)" ""
 tab "$(printf '%s\n' save set show)" s
 tab "$(printf '%s\n' --device --dry-run)" load --d
 tab "$(printf '%s\n' rudder.dz-high= rudder.dz-low= rudder.resolution=)" set rud

@@ -23,9 +23,6 @@ private slots:
         QTest::addColumn<bool>("plugged");
         QTest::addColumn<QStringList>("expected");
 
-        const QStringList commands{"list", "show", "save", "load", "set", "defaults", "bootloader", "udev-rule"};
-        QTest::newRow("no word yet") << QStringList{} << true << commands;
-        QTest::newRow("empty word") << QStringList{""} << true << commands;
         QTest::newRow("command prefix") << QStringList{"s"} << true << QStringList{"show", "save", "set"};
         QTest::newRow("after --device and its path")
             << QStringList{"--device", "/dev/memhid1", "sh"} << true << QStringList{"show"};
@@ -67,7 +64,7 @@ private slots:
         QVERIFY(bench.untouched());
     }
 
-    // Every command of --help is offered, and nothing else.
+    // Before the command, every command of --help is offered, and nothing else.
     void commandsAsInHelp()
     {
         CliBench bench;
@@ -76,7 +73,10 @@ private slots:
         QStringList listed;
         for (const QString &line : lines(commandSection))
             listed.append(line.trimmed().section(QLatin1Char(' '), 0, 0));
+        QVERIFY(listed.contains(QStringLiteral("udev-rule")));
+        QCOMPARE(lines(bench.run({"__complete"}).out), listed);
         QCOMPARE(lines(bench.run({"__complete", ""}).out), listed);
+        QCOMPARE(lines(bench.run({"__complete", "--device", "/dev/memhid1", ""}).out), listed);
     }
 };
 
