@@ -9,11 +9,14 @@ set -eu
 
 # nlohmann-json and CLI11 are header-only: qorvanectl needs them to build only.
 RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev nlohmann-json3-dev libcli11-dev fontconfig fonts-dejavu-core fonts-liberation2"
-# clang and its runtime build the descriptor fuzzer; qemu, busybox and cpio
-# boot a real kernel for the end-to-end test of the Linux backend; Xvfb
-# gives the program a window that a test can close like a user; Qt's
-# private headers let the accessibility test listen like a screen reader.
-TEST_PACKAGES="clang libclang-rt-14-dev qemu-system-x86 busybox-static cpio xvfb libxcb1-dev qt6-base-private-dev"
+# clang and its runtime build the fuzzers: libclang-rt-dev names the
+# runtime of the release's own clang (14 on Debian 12, 19 on 13), which
+# clang merely recommends. qemu, busybox and cpio boot a real kernel for the
+# end-to-end test of the Linux backend, xz and zstd unpack the kernel's
+# modules; Xvfb gives the program a window that a test can close like a
+# user; Qt's private headers let the accessibility test listen like a
+# screen reader.
+TEST_PACKAGES="clang libclang-rt-dev qemu-system-x86 busybox-static cpio xz-utils zstd xvfb libxcb1-dev qt6-base-private-dev"
 # The Windows build, cross-compiled with mingw-w64 and run under Wine in the
 # real-kernel guest; Wine's HID bus sees hot-plugged devices only through
 # udev's daemon, which the guest starts from the udev package.
@@ -23,7 +26,7 @@ WINDOWS_TEST_PACKAGES="g++-mingw-w64-x86-64 wine wine64 udev"
 PACKAGE_PACKAGES="dpkg-dev file rpm"
 # What packaging/check-packages.sh runs on the packages.
 PACKAGE_CHECK_PACKAGES="lintian desktop-file-utils appstream"
-OPTIONAL_PACKAGES="fonts-liberation2 libclang-rt-14-dev"
+OPTIONAL_PACKAGES="fonts-liberation2 libclang-rt-dev"
 
 case "${1:-runtime}" in
     runtime) wanted="$RUNTIME_PACKAGES" ;;
