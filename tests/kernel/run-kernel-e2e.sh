@@ -175,13 +175,34 @@ visit() {
 
 # The package unpacks to some 400 MB; only the kernel image and the modules
 # the guest loads are kept, decompressed (busybox insmod cannot decompress).
+# A run that fails half-way leaves no unpacked package or half-made
+# directory behind in the cache.
+scratch=()
+trap 'rm -rf "${scratch[@]}"' EXIT
+# What a run killed outright (SIGKILL at ctest's timeout) left; the guest
+# tests of one build run one at a time (RESOURCE_LOCK), so none is in use.
+find "$cache" -mindepth 1 -maxdepth 1 \( -name 'unpack.*' -o -name 'initramfs.*' -o -name '*.partial' \) \
+    -exec rm -rf {} +
+
 kernel=$cache/$package
 if [ "$(cat "$kernel/wanted" 2>/dev/null)" != "$wanted_modules" ]; then
     rm -rf "$kernel" "$kernel.partial"
     unpacked=$(mktemp -d "$cache/unpack.XXXXXX")
+    scratch+=("$unpacked" "$kernel.partial")
     dpkg -x "$deb" "$unpacked"
-    kernel_version=$(ls "$unpacked/lib/modules")
-    module_dir=$unpacked/lib/modules/$kernel_version
+    # Debian 13's kernel package keeps its modules under usr/lib (merged /usr),
+    # Debian 12's under lib.
+    modules_root=""
+    for candidate in "$unpacked/usr/lib/modules" "$unpacked/lib/modules"; do
+        if [ -d "$candidate" ] && [ ! -L "$candidate" ]; then
+            modules_root=$candidate
+            break
+        fi
+    done
+    [ -n "$modules_root" ] || fail "$package holds no lib/modules or usr/lib/modules"
+    kernel_version=$(ls "$modules_root")
+    [ "$(echo "$kernel_version" | wc -l)" -eq 1 ] || fail "$package holds modules of several kernels: $kernel_version"
+    module_dir=$modules_root/$kernel_version
     [ -f "$unpacked/boot/vmlinuz-$kernel_version" ] || fail "$package holds no kernel image"
     resolve_modules
     mkdir -p "$kernel.partial/modules"
@@ -206,6 +227,7 @@ initramfs_key=$kernel/initramfs.key
 key=$( { cat "$here/guest-init.sh" "$kernel/modules/order"; sha256sum "$busybox"; } | sha256sum)
 if [ ! -f "$initramfs" ] || [ "$(cat "$initramfs_key" 2>/dev/null)" != "$key" ]; then
     work=$(mktemp -d "$cache/initramfs.XXXXXX")
+    scratch+=("$work" "$initramfs.partial")
     mkdir -p "$work/bin" "$work/dev" "$work/proc" "$work/sys"
     cp "$busybox" "$work/bin/busybox"
     cp "$here/guest-init.sh" "$work/init"
