@@ -86,8 +86,10 @@ field Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer '$(fie
 # A synopsis and at least one line of long description.
 [ "$(field Description | wc -l)" -ge 2 ] || fail "Description has no long description"
 # Dependencies come from dpkg-shlibdeps: the libraries the binaries link.
+# Debian 13 renamed the libraries whose ABI holds a time_t (the 64-bit
+# time_t transition): libqt6core6 is libqt6core6t64 there.
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libudev1 libstdc++6 libc6; do
-    names Depends | grep -qxF "$dep" || fail "Depends lacks $dep: $(field Depends)"
+    names Depends | grep -qxE "${dep}(t64)?" || fail "Depends lacks $dep: $(field Depends)"
 done
 names Recommends | grep -qxF qt6-wayland || fail "Recommends lacks qt6-wayland"
 
