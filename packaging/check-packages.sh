@@ -129,6 +129,11 @@ if [ -f "$desktop" ]; then
     ls "$root"/usr/share/icons/hicolor/*/apps/"$icon".png >/dev/null 2>&1 \
         || fail "the desktop entry's Icon=$icon is not among the package's hicolor icons"
 fi
+# One homepage: the package's field and the metainfo's URL (whose host
+# and path match the application ID).
+homepage=$(sed -n 's|.*<url type="homepage">\([^<]*\)</url>.*|\1|p' "$root/usr/share/metainfo/$appid.metainfo.xml")
+[ -n "$homepage" ] || fail "the metainfo names no homepage"
+[ "$(field Homepage)" = "$homepage" ] || fail "Homepage is '$(field Homepage)', the metainfo says '$homepage'"
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/usr/share/metainfo/$appid.metainfo.xml" | head -n 1)
 [ "$release" = "$QORVANE_VERSION" ] || fail "the metainfo's latest release is '$release', the package is $QORVANE_VERSION"
 if out=$(appstreamcli validate-tree --no-net "$root" 2>&1); then
