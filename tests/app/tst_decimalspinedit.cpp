@@ -1,4 +1,5 @@
 #include "DecimalSpinEdit.h"
+#include "TryMacros.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -132,7 +133,7 @@ void perform(DecimalSpinEdit *editor, QWidget *elsewhere, const Gesture &gesture
         break;
     case Gesture::LeaveEditor:
         elsewhere->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(!editor->hasFocus());
+        TRY_VERIFY(!editor->hasFocus());
         break;
     }
 }
@@ -271,7 +272,7 @@ void TestDecimalSpinEdit::valueSemantics()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     editor->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(editor->hasFocus());
+    TRY_VERIFY(editor->hasFocus());
 
     for (const Gesture &gesture : gestures)
         perform(editor, elsewhere, gesture);

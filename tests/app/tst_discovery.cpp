@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "HidDeviceController.h"
+#include "TryMacros.h"
 
 #include <QTimer>
 
@@ -83,7 +84,7 @@ private slots:
         QVERIFY(form.Joystick.Device);
         QVERIFY(form.Timer3->isActive());
         QVERIFY(backend->transfers().empty());
-        QTRY_COMPARE(backend->transfers().size(), 3u); // prepare, request, reply
+        TRY_COMPARE(backend->transfers().size(), 3u); // prepare, request, reply
         QVERIFY(!form.Timer3->isActive());
     }
 
@@ -130,7 +131,7 @@ private slots:
         f.backend->plug(joystick("Second"));
         FormFixture::settle();
         QCOMPARE(f.status(), QStringLiteral("Second"));
-        QTRY_VERIFY(!f.form.Timer3->isActive());
+        TRY_VERIFY(!f.form.Timer3->isActive());
         QCOMPARE(f.sent().size(), 2u); // one read-on-connect: prepare and request
     }
 
@@ -138,12 +139,12 @@ private slots:
     {
         FormFixture f;
         const int id = f.plugJoystick(joystick("Stick"));
-        QTRY_VERIFY(!f.form.Timer3->isActive());
+        TRY_VERIFY(!f.form.Timer3->isActive());
         f.backend->unplug(id);
         FormFixture::settle();
         f.plugJoystick(joystick("Stick"));
         QVERIFY(f.form.Joystick.Device);
-        QTRY_COMPARE(f.sent().size(), 4u);
+        TRY_COMPARE(f.sent().size(), 4u);
     }
 
     void closingForgetsEveryHeldDevice()

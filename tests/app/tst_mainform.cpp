@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "QorvaneApplication.h"
+#include "TryMacros.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -112,12 +113,12 @@ private slots:
         QCOMPARE(light->imageIndex(), 2);
         QCOMPARE(form.Timer1->interval(), 25);
         QVERIFY(form.Timer1->isActive());
-        QTRY_COMPARE(light->imageIndex(), 1);
+        TRY_COMPARE(light->imageIndex(), 1);
 
         const int id = backend->plug({});
-        QTRY_COMPARE(light->imageIndex(), 0);
+        TRY_COMPARE(light->imageIndex(), 0);
         backend->unplug(id);
-        QTRY_COMPARE(light->imageIndex(), 1);
+        TRY_COMPARE(light->imageIndex(), 1);
     }
 
     void closingSetsTheFlagAndClosesTheWindow()
@@ -163,12 +164,12 @@ private slots:
         });
         boxWatcher.start(10);
         QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-        QTRY_COMPARE(message, QStringLiteral("something broke"));
+        TRY_COMPARE(message, QStringLiteral("something broke"));
         QCOMPARE(caption, QStringLiteral("Qorvane"));
 
         bool loopGoesOn = false;
         QTimer::singleShot(0, [&] { loopGoesOn = true; });
-        QTRY_VERIFY(loopGoesOn);
+        TRY_VERIFY(loopGoesOn);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "ShortCommand.h"
+#include "TryMacros.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -123,7 +124,7 @@ private slots:
         // Only the last command's loss waits for the system's word.
         QCOMPARE(f.status(), lost == CmdBoot2 ? QStringLiteral("Test Joystick") : failure);
         const QString status = reported ? failure : QStringLiteral("Test Joystick");
-        QTRY_COMPARE(f.status(), status);
+        TRY_COMPARE(f.status(), status);
         QTest::qWait(1200);
         QCOMPARE(f.status(), status);
         QCOMPARE(f.form.Joystick.Device == nullptr, leaves);
@@ -139,7 +140,7 @@ private slots:
         FormFixture::settle();
         QVERIFY(!f.form.Joystick.Device);
         QVERIFY(f.form.Timer3->isActive()); // unplugging does not disarm it
-        QTRY_VERIFY(!f.form.Timer3->isActive());
+        TRY_VERIFY(!f.form.Timer3->isActive());
         QCOMPARE(f.timeline, QStringList{QStringLiteral("pause 5")});
         QVERIFY(f.backend->transfers().empty());
         QCOMPARE(f.calibrationText(), QStringLiteral("  "));
@@ -159,7 +160,7 @@ private slots:
         QCOMPARE(form.Timer3->timerType(), Qt::PreciseTimer);
         const std::int64_t plugged = clock.elapsed();
         backend->plug({});
-        QTRY_COMPARE(backend->transfers().size(), 3u);
+        TRY_COMPARE(backend->transfers().size(), 3u);
 
         const auto &t = backend->transfers();
         QCOMPARE(t[0].data[3], 0x10);

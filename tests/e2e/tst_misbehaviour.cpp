@@ -1,3 +1,4 @@
+#include "TryMacros.h"
 #include "WindowOnEmulator.h"
 
 #include <QSignalSpy>
@@ -90,7 +91,7 @@ private slots:
             const int device = f.joystick.plug();
             if (mishap == Mishap::OpenDenied)
                 f.backend->setOpenStatus(device, HidStatus::PermissionDenied);
-            QTRY_COMPARE(reads.count(), 1);
+            TRY_COMPARE(reads.count(), 1);
             QTest::qWait(0); // a departure during the read is reported after it
 
             QCOMPARE(f.emulator.block(), held);
@@ -105,7 +106,7 @@ private slots:
             }
         } else {
             f.joystick.plug();
-            QTRY_COMPARE(f.gridTexts(), f.joystickTexts());
+            TRY_COMPARE(f.gridTexts(), f.joystickTexts());
             QCOMPARE(f.status(), QString::fromLatin1(kJoystickName));
 
             // A user's edit in every row, so that a partly stored table shows.

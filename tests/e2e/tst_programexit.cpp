@@ -1,3 +1,4 @@
+#include "TryMacros.h"
 #include "X11Display.h"
 
 #include <QProcess>
@@ -23,7 +24,7 @@ private slots:
                             QStringLiteral("1024x768x24")});
         QVERIFY(server.waitForStarted());
         QByteArray announced;
-        QTRY_VERIFY_WITH_TIMEOUT((announced += server.readAllStandardOutput()).contains('\n'), 20000);
+        TRY_VERIFY_WITH_TIMEOUT((announced += server.readAllStandardOutput()).contains('\n'), 20000);
         const QString display = QLatin1Char(':') + QString::fromLatin1(announced.trimmed());
         X11Display x11(display);
         QVERIFY2(x11.isConnected(), qPrintable(display));
@@ -42,7 +43,7 @@ private slots:
 
         // The whole title: Qt would append an application display name to it.
         std::uint32_t window = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((window = x11.findWindow(QStringLiteral("Qorvane  V.1.00"))) != 0, 30000);
+        TRY_VERIFY_WITH_TIMEOUT((window = x11.findWindow(QStringLiteral("Qorvane  V.1.00"))) != 0, 30000);
         // The desktop entry's StartupWMClass names this class.
         const QStringList windowClass = x11.windowClass(window);
         QVERIFY(x11.requestClose(window));

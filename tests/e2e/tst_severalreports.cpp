@@ -1,3 +1,4 @@
+#include "TryMacros.h"
 #include "WindowOnEmulator.h"
 
 #include <QTest>
@@ -32,7 +33,7 @@ private slots:
         std::fill(f.form.CmdBuf.begin() + kFrameReportLength, f.form.CmdBuf.end(), std::uint8_t{0xAB});
 
         f.joystick.plug();
-        QTRY_COMPARE(f.calibrationText(), QStringLiteral("Calibrated"));
+        TRY_COMPARE(f.calibrationText(), QStringLiteral("Calibrated"));
         QCOMPARE(f.form.Joystick.FeatureLen, 201); // the longest report, ID included
         QCOMPARE(f.gridTexts(), f.joystickTexts());
         QCOMPARE(f.editor(0, 0)->text(), QStringLiteral("2.3"));

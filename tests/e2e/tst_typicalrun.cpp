@@ -1,4 +1,5 @@
 #include "HidDeviceController.h"
+#include "TryMacros.h"
 #include "WindowOnEmulator.h"
 
 #include <QSignalSpy>
@@ -29,7 +30,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f.form));
 
         // Started without a joystick.
-        QTRY_COMPARE(f.connectionLight(), W::kLightGrey);
+        TRY_COMPARE(f.connectionLight(), W::kLightGrey);
         QCOMPARE(f.status(), QStringLiteral("Joystick not connected"));
         QCOMPARE(f.calibrationLight(), W::kLightRed);
         QCOMPARE(f.calibrationText(), QStringLiteral("  "));
@@ -38,9 +39,9 @@ private slots:
         // Plugged in: named at once, read 100 ms later.
         QSignalSpy reads(f.form.Timer3, &QTimer::timeout);
         f.joystick.plug();
-        QTRY_COMPARE(f.status(), QString::fromLatin1(kJoystickName));
-        QTRY_COMPARE(f.connectionLight(), W::kLightGreen);
-        QTRY_COMPARE(f.gridTexts(), W::textsOf(JoystickEmulator::userBlock().table));
+        TRY_COMPARE(f.status(), QString::fromLatin1(kJoystickName));
+        TRY_COMPARE(f.connectionLight(), W::kLightGreen);
+        TRY_COMPARE(f.gridTexts(), W::textsOf(JoystickEmulator::userBlock().table));
         QCOMPARE(f.editor(0, 0)->text(), QStringLiteral("2.3"));
         QCOMPARE(f.editor(4, 0)->text(), QStringLiteral("25.0"));
         QCOMPARE(f.editor(1, 2)->text(), QStringLiteral("12"));
@@ -97,13 +98,13 @@ private slots:
         QCOMPARE(log[logged + 2].timeMs - clickedAt, 25);
         QCOMPARE(f.emulator.mode(), JoystickEmulator::Mode::Bootloader);
 
-        QTRY_COMPARE(changes.count(), 1);
+        TRY_COMPARE(changes.count(), 1);
         const std::vector<HidDeviceInfo> present = f.backend->devices();
         QCOMPARE(present.size(), std::size_t{1});
         QCOMPARE(present.front().productId, JoystickEmulator::bootloaderIdentity().productId);
         QVERIFY(!f.form.Joystick.Device);
         QVERIFY(!f.form.Timer3->isActive());
-        QTRY_COMPARE(f.connectionLight(), W::kLightGrey);
+        TRY_COMPARE(f.connectionLight(), W::kLightGrey);
         QCOMPARE(f.status(), QString::fromLatin1(kJoystickName));
         QCOMPARE(f.gridTexts(), editedGrid);
         QCOMPARE(f.calibrationText(), QStringLiteral("Calibrated"));
@@ -119,8 +120,8 @@ private slots:
         firmware.setClock([&f] { return f.nowMs; });
         EmulatedJoystick again(*f.backend, firmware);
         again.plug();
-        QTRY_COMPARE(f.connectionLight(), W::kLightGreen);
-        QTRY_COMPARE(f.gridTexts(), W::textsOf(JoystickEmulator::defaultBlock().table));
+        TRY_COMPARE(f.connectionLight(), W::kLightGreen);
+        TRY_COMPARE(f.gridTexts(), W::textsOf(JoystickEmulator::defaultBlock().table));
         QCOMPARE(f.calibrationLight(), W::kLightRed);
         QCOMPARE(f.calibrationText(), QStringLiteral("Not Calibrated"));
         QCOMPARE(reads.count(), 2);
@@ -128,7 +129,7 @@ private slots:
         // Unplugged: only the connection light changes.
         const QStringList lastGrid = f.gridTexts();
         again.unplug();
-        QTRY_COMPARE(f.connectionLight(), W::kLightGrey);
+        TRY_COMPARE(f.connectionLight(), W::kLightGrey);
         QVERIFY(!f.form.Joystick.Device);
         QCOMPARE(f.status(), QString::fromLatin1(kJoystickName));
         QCOMPARE(f.calibrationLight(), W::kLightRed);

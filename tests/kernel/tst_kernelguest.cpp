@@ -12,6 +12,7 @@
 #include "MainForm.h"
 #include "StatusImage.h"
 #include "StatusMessages.h"
+#include "TryMacros.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -168,7 +169,7 @@ void TestKernelGuest::cleanup()
 
 void TestKernelGuest::startsWithoutAJoystick()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
     QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Joystick not connected"));
 }
 
@@ -176,14 +177,14 @@ void TestKernelGuest::connectsWhenTheJoystickIsPlugged()
 {
     // Plugged only now, so that the window can learn of it from a uevent alone.
     QVERIFY(startFrontend());
-    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
     QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Qorvane Test Joystick"));
     QCOMPARE(m_form->Joystick.FeatureLen, 129); // 128 data bytes and the report ID, from the descriptor
 }
 
 void TestKernelGuest::readsTheBlockOnConnect()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabel4")->text(), QStringLiteral("Calibrated"), kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabel4")->text(), QStringLiteral("Calibrated"), kPlugTimeoutMs);
     QCOMPARE(widget<StatusImage>("sImage2")->imageIndex(), 0);
     for (int slot = 0; slot < 8; ++slot) {
         QCOMPARE(editor(slot, 0), m_defaults.table[static_cast<std::size_t>(slot)] * 0.1);
@@ -204,7 +205,7 @@ void TestKernelGuest::writesAnEditedValue()
     JoystickEmulator::ParamTable expected = m_defaults.table;
     expected[8 * 1 + 4] = 23;
     expected[8 * 2 + 3] = 12;
-    QTRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 3, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 3, kPlugTimeoutMs);
     const FrontendState joystick = frontendState();
     QCOMPARE(joystick.codes.last(), QStringLiteral("0011"));
     QCOMPARE(joystick.table, expected);
@@ -214,7 +215,7 @@ void TestKernelGuest::writesAnEditedValue()
 void TestKernelGuest::restoresDefaultsWithoutRereading()
 {
     click("sButton2");
-    QTRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 4, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 4, kPlugTimeoutMs);
     const FrontendState joystick = frontendState();
     QCOMPARE(joystick.codes.last(), QStringLiteral("0013"));
     QCOMPARE(joystick.table, m_defaults.table);
@@ -225,7 +226,7 @@ void TestKernelGuest::restoresDefaultsWithoutRereading()
 void TestKernelGuest::goesGreyWhenUnplugged()
 {
     QVERIFY(stopFrontend());
-    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
     QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Qorvane Test Joystick"));
     QCOMPARE(widget<QLabel>("sLabel4")->text(), QStringLiteral("Calibrated"));
 }
@@ -234,8 +235,8 @@ void TestKernelGuest::readsAgainWhenPluggedBackIn()
 {
     m_form->ParamEdits.at(0)->setValue(9.9);
     QVERIFY(startFrontend());
-    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(editor(0, 0), m_defaults.table[0] * 0.1, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(editor(0, 0), m_defaults.table[0] * 0.1, kPlugTimeoutMs);
     QCOMPARE(frontendState().codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
 }
 
@@ -245,10 +246,10 @@ void TestKernelGuest::ignoresTheBootloaderItLeavesFor()
 
     // Once the window's own backend lists the bootloader, its controller has
     // been told and has offered it to the window.
-    QTRY_VERIFY_WITH_TIMEOUT(findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
     QCoreApplication::processEvents();
     QVERIFY(!m_form->Joystick.Device);
-    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
     QVERIFY(!findDevice(m_form->HidCtl->backend(), 0x5606));
 
     const FrontendState joystick = frontendState();
@@ -263,12 +264,12 @@ void TestKernelGuest::ignoresTheBootloaderItLeavesFor()
 void TestKernelGuest::reportsAShortReply()
 {
     QVERIFY(stopFrontend());
-    QTRY_VERIFY_WITH_TIMEOUT(!findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
     m_form->ParamEdits.at(0)->setValue(9.9);
     QVERIFY(startFrontend({QStringLiteral("--fault"), QStringLiteral("short-reply")}));
 
     const QString readFailed = failureText(Transfer::Read, HidResult::failure(HidStatus::TransferFailed, {}));
-    QTRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabelFX3")->text(), readFailed, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabelFX3")->text(), readFailed, kPlugTimeoutMs);
     QCOMPARE(frontendState().codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
     QCOMPARE(editor(0, 0), 9.9); // nothing decoded from the partial reply
 }
@@ -293,7 +294,7 @@ bool TestKernelGuest::gridShows(const JoystickEmulator::ParamTable &table) const
 void TestKernelGuest::readsAStrictJoystickWithALongerReport()
 {
     QVERIFY(stopFrontend());
-    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
     for (int slot = 0; slot < 8; ++slot) { // nothing like what the joystick holds
         m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3))->setValue(25.0);
         m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3 + 1))->setValue(25.0);
@@ -301,10 +302,10 @@ void TestKernelGuest::readsAStrictJoystickWithALongerReport()
     }
     QVERIFY(startFrontend({QStringLiteral("--second-feature-report"), QStringLiteral("--strict-lengths"),
                            QStringLiteral("--uncalibrated")}));
-    QTRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
 
     // A stalled frame shows as a violation at once; no need to wait out the grid.
-    QTRY_VERIFY_WITH_TIMEOUT(gridShows(m_defaults.table) || frontendState().violations > 0, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(gridShows(m_defaults.table) || frontendState().violations > 0, kPlugTimeoutMs);
     const FrontendState joystick = frontendState();
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
     QCOMPARE(joystick.codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
@@ -319,14 +320,14 @@ void TestKernelGuest::writesAndRestoresOnTheStrictJoystick()
     click("sButton1");
     JoystickEmulator::ParamTable expected = m_defaults.table;
     expected[8 * 0 + 1] = 17;
-    QTRY_VERIFY_WITH_TIMEOUT(frontendState().codes.size() >= 3 || frontendState().violations > 0, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(frontendState().codes.size() >= 3 || frontendState().violations > 0, kPlugTimeoutMs);
     FrontendState joystick = frontendState();
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
     QCOMPARE(joystick.codes.mid(2), QStringList{QStringLiteral("0011")});
     QCOMPARE(joystick.table, expected);
 
     click("sButton2");
-    QTRY_VERIFY_WITH_TIMEOUT(frontendState().codes.size() >= 4 || frontendState().violations > 0, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(frontendState().codes.size() >= 4 || frontendState().violations > 0, kPlugTimeoutMs);
     joystick = frontendState();
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
     QCOMPARE(joystick.codes.mid(3), QStringList{QStringLiteral("0013")});
@@ -336,7 +337,7 @@ void TestKernelGuest::writesAndRestoresOnTheStrictJoystick()
 void TestKernelGuest::bootsTheStrictJoystick()
 {
     click("btnStart");
-    QTRY_VERIFY_WITH_TIMEOUT(findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
     const FrontendState joystick = frontendState();
     QCOMPARE(joystick.mode, QStringLiteral("bootloader"));
     QCOMPARE(joystick.codes.mid(4), (QStringList{QStringLiteral("0010"), QStringLiteral("001c"),
