@@ -101,8 +101,9 @@ private:
         for (const auto &[key, value] : document.items()) {
             if (key == "axes")
                 readAxes(value);
-            else if (key != "format" && key != "version" && key != "joystick" && key != "calibrated")
-                problem("unknown key " + quoted(key) + " (a profile has format, version, joystick, calibrated and axes)");
+            else if (key != "format" && key != "version" && key != "joystick" && key != "calibrated" && key != "history")
+                problem("unknown key " + quoted(key)
+                        + " (a profile has format, version, joystick, calibrated, axes and history)");
         }
         if (!document.contains("axes"))
             problem("no \"axes\" in the profile");

@@ -20,8 +20,9 @@ struct ValueReading {
 //   {"format": "qorvane-profile", "version": 1,
 //    "joystick": {...}, "calibrated": true,
 //    "axes": {"x": {"dz-low": 2.3, "dz-high": 0.5, "resolution": 10}, ...}}
-// "joystick" and "calibrated" are for the reader and are not looked at. A
-// profile with a single unknown name, a value out of range or of the wrong
+// "joystick" and "calibrated" are for the reader and are not looked at; nor
+// is "history", which makes an entry of qorvanectl's history a profile too.
+// A profile with a single unknown name, a value out of range or of the wrong
 // type is refused whole.
 ValueReading readProfile(std::string_view text);
 
