@@ -121,6 +121,11 @@ std::string jsonDocument(const nlohmann::ordered_json &document)
 
 std::string profileDocument(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
 {
+    return jsonDocument(profileJson(joystick, calibrated, table));
+}
+
+nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
+{
     // Keys in the order they are written, so that the file reads like the window.
     nlohmann::ordered_json document;
     document["format"] = "qorvane-profile";
@@ -145,5 +150,5 @@ std::string profileDocument(const HidDeviceInfo &joystick, bool calibrated, cons
         axes[std::string(kAxisNames[static_cast<std::size_t>(slot)])] = std::move(parameters);
     }
     document["axes"] = std::move(axes);
-    return jsonDocument(document);
+    return document;
 }

@@ -52,5 +52,7 @@ std::string jsonDocument(const nlohmann::ordered_json &document);
 
 // The profile document of a joystick's parameter block, as `show --json`
 // prints it and `save` stores it: the values the window would show, in slot
-// order.
+// order. profileJson is the same before it is printed, for documents that
+// add to it.
 std::string profileDocument(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table);
+nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table);

@@ -1,0 +1,218 @@
+#include "HistoryStore.h"
+
+#include "Files.h"
+#include "HidBackend.h"
+#include "TextOutput.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An entry is about 1.5 kB; a far larger file in the folder is not one.
+constexpr std::size_t kLargestEntry = 64 * 1024;
+// Names past this length are cut and told apart by a hash of the whole, so
+// that a long product name or serial stays within every file system's limit.
+constexpr std::size_t kLongestFolderName = 64;
+constexpr char kEntrySuffix[] = ".json";
+
+fs::path pathFromUtf8(const std::string &text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::optional<std::string> nonEmpty(const EnvironmentLookup &environment, const char *name)
+{
+    std::optional<std::string> value = environment(name);
+    if (value && value->empty())
+        return std::nullopt;
+    return value;
+}
+
+// 64-bit FNV-1a: stable across systems and runs, which std::hash is not.
+std::uint64_t stableHash(const std::string &text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+// Text as a file name that every file system takes: letters, digits, '.'
+// and '-' as they are, anything else as '_'.
+std::string fileNameFor(const std::string &text)
+{
+    std::string name;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '-'
+            || (c == '.' && !name.empty());
+        name += plain ? c : '_';
+    }
+    if (name.size() > kLongestFolderName) {
+        char hash[24];
+        std::snprintf(hash, sizeof hash, "-%016llx", static_cast<unsigned long long>(stableHash(text)));
+        name.resize(kLongestFolderName - std::char_traits<char>::length(hash));
+        name += hash;
+    }
+    return name;
+}
+
+// "00000042-20261212T172813Z.json": the sequence orders the entries
+// whatever the clock did in between; the time is for a person looking in.
+std::string entryFileName(std::uint64_t sequence, const std::string &time)
+{
+    char number[24];
+    std::snprintf(number, sizeof number, "%08llu", static_cast<unsigned long long>(sequence));
+    std::string compactTime;
+    for (const char c : time) {
+        if (c != '-' && c != ':')
+            compactTime += c;
+    }
+    return std::string(number) + "-" + fileNameFor(compactTime) + kEntrySuffix;
+}
+
+std::optional<std::uint64_t> entrySequence(const std::string &fileName)
+{
+    const std::size_t dash = fileName.find('-');
+    if (dash == 0 || dash == std::string::npos || !fileName.ends_with(kEntrySuffix))
+        return std::nullopt;
+    std::uint64_t sequence = 0;
+    const auto [end, error] = std::from_chars(fileName.data(), fileName.data() + dash, sequence);
+    if (error != std::errc() || end != fileName.data() + dash)
+        return std::nullopt;
+    return sequence;
+}
+
+} // namespace
+
+EnvironmentLookup systemEnvironment()
+{
+    return [](const char *name) -> std::optional<std::string> {
+#ifdef _WIN32
+        // The wide environment, so that a user name outside the code page
+        // still gives the right folder.
+        const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+        const wchar_t *value = _wgetenv(wideName.c_str());
+        if (!value)
+            return std::nullopt;
+        const std::u8string utf8 = fs::path(value).u8string();
+        return std::string(utf8.begin(), utf8.end());
+#else
+        const char *value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+#endif
+    };
+}
+
+std::optional<fs::path> historyDirectory(const EnvironmentLookup &environment, StateLayout layout,
+                                         std::string *problem)
+{
+    if (layout == StateLayout::Windows) {
+        if (const std::optional<std::string> appData = nonEmpty(environment, "LOCALAPPDATA"))
+            return pathFromUtf8(*appData) / "Qorvane" / "history";
+        *problem = "LOCALAPPDATA is not set";
+        return std::nullopt;
+    }
+    // A relative XDG_STATE_HOME is to be ignored, as the base directory
+    // rules say; it would otherwise depend on the working directory.
+    if (const std::optional<std::string> state = nonEmpty(environment, "XDG_STATE_HOME");
+        state && pathFromUtf8(*state).is_absolute())
+        return pathFromUtf8(*state) / "qorvane" / "history";
+    if (const std::optional<std::string> home = nonEmpty(environment, "HOME"))
+        return pathFromUtf8(*home) / ".local" / "state" / "qorvane" / "history";
+    *problem = "neither XDG_STATE_HOME nor HOME is set";
+    return std::nullopt;
+}
+
+std::string stickIdentity(const HidDeviceInfo &joystick)
+{
+    return hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + " " + joystick.productName;
+}
+
+HistoryStore::HistoryStore(const fs::path &historyDirectory, std::string stick)
+    : m_stick(std::move(stick))
+    , m_directory(historyDirectory / fileNameFor(m_stick))
+{
+}
+
+std::string HistoryStore::add(const HistoryEntry &entry, const HidDeviceInfo &joystick) const
+{
+    std::error_code code;
+    fs::create_directories(m_directory, code);
+    if (code)
+        return "cannot create the folder " + m_directory.string() + ": " + code.message();
+    std::string problem;
+    const std::vector<EntryFile> files = entryFiles(&problem);
+    if (!problem.empty())
+        return problem;
+    const std::uint64_t sequence = files.empty() ? 1 : files.front().sequence + 1;
+    problem = writeFileAtomically(m_directory / entryFileName(sequence, entry.time),
+                                  historyEntryDocument(entry, joystick));
+    if (problem.empty())
+        prune();
+    return problem;
+}
+
+std::vector<StoredEntry> HistoryStore::entries(std::string *problem) const
+{
+    std::vector<StoredEntry> entries;
+    for (const EntryFile &file : entryFiles(problem)) {
+        StoredEntry stored{file.path, std::nullopt, {}};
+        if (const std::optional<std::string> text = readSmallFile(file.path, kLargestEntry, &stored.problem)) {
+            stored.entry = readHistoryEntry(*text, &stored.problem);
+            // A folder shared by two joysticks whose names differ only in
+            // what a folder name cannot hold: each keeps to its own entries.
+            if (stored.entry && stored.entry->stick != m_stick) {
+                stored.problem = "it belongs to another joystick (" + stored.entry->stick + ")";
+                stored.entry.reset();
+            }
+        } else {
+            stored.problem = "it " + stored.problem;
+        }
+        entries.push_back(std::move(stored));
+    }
+    return entries;
+}
+
+std::vector<HistoryStore::EntryFile> HistoryStore::entryFiles(std::string *problem) const
+{
+    std::vector<EntryFile> files;
+    std::error_code code;
+    if (!fs::exists(m_directory, code))
+        return files;
+    fs::directory_iterator listing(m_directory, code);
+    for (; !code && listing != fs::directory_iterator(); listing.increment(code)) {
+        if (!listing->is_regular_file(code))
+            continue;
+        if (const std::optional<std::uint64_t> sequence = entrySequence(listing->path().filename().string()))
+            files.push_back({*sequence, listing->path()});
+    }
+    if (code) {
+        *problem = "cannot list the folder " + m_directory.string() + ": " + code.message();
+        return {};
+    }
+    std::sort(files.begin(), files.end(), [](const EntryFile &a, const EntryFile &b) {
+        return a.sequence != b.sequence ? a.sequence > b.sequence : a.path > b.path;
+    });
+    return files;
+}
+
+void HistoryStore::prune() const
+{
+    std::string problem;
+    const std::vector<EntryFile> files = entryFiles(&problem);
+    // Best effort: an entry left over is removed by the next command, and
+    // keeping one too many loses nothing.
+    for (std::size_t i = kKeptEntries; i < files.size(); ++i) {
+        std::error_code code;
+        fs::remove(files[i].path, code);
+    }
+}
