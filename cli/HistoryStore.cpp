@@ -143,13 +143,20 @@ HistoryStore::HistoryStore(const fs::path &historyDirectory, std::string stick)
 {
 }
 
-std::string HistoryStore::add(const HistoryEntry &entry, const HidDeviceInfo &joystick) const
+std::string HistoryStore::makeDirectory() const
 {
     std::error_code code;
     fs::create_directories(m_directory, code);
     if (code)
         return "cannot create the folder " + m_directory.string() + ": " + code.message();
-    std::string problem;
+    return {};
+}
+
+std::string HistoryStore::add(const HistoryEntry &entry, const HidDeviceInfo &joystick) const
+{
+    std::string problem = makeDirectory();
+    if (!problem.empty())
+        return problem;
     const std::vector<EntryFile> files = entryFiles(&problem);
     if (!problem.empty())
         return problem;

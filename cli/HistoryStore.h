@@ -54,6 +54,10 @@ public:
     // The joystick's own folder, which may not exist yet.
     const std::filesystem::path &directory() const { return m_directory; }
 
+    // Makes the joystick's folder where it is missing. Returns why it could
+    // not, empty when the folder is there.
+    std::string makeDirectory() const;
+
     // Writes `entry` as the newest, whole or not at all, then removes all
     // but the newest kKeptEntries. Returns why the entry could not be
     // written, empty when it was.
