@@ -99,17 +99,23 @@ void printChanges(std::ostream &out, const std::vector<ValueChange> &changes)
 {
     TextTable text({{"value", false}, {"now", true}, {"", false}, {"new", true}});
     for (const ValueChange &change : changes) {
-        std::string before = formatValue(change.row, shownValue(change.row, change.before));
-        std::string after = formatValue(change.row, shownValue(change.row, change.after));
-        // A byte outside the editors' range shows as the range's end; the
-        // bytes themselves then tell the two apart.
-        if (before == after) {
-            before += " (byte " + std::to_string(change.before) + ")";
-            after += " (byte " + std::to_string(change.after) + ")";
-        }
-        text.addRow({valueName(change.slot, change.row), before, "->", after});
+        ShownChange shown = shownChange(change);
+        text.addRow({valueName(change.slot, change.row), std::move(shown.before), "->", std::move(shown.after)});
     }
     text.print(out);
+}
+
+ShownChange shownChange(const ValueChange &change)
+{
+    ShownChange shown{formatValue(change.row, shownValue(change.row, change.before)),
+                      formatValue(change.row, shownValue(change.row, change.after))};
+    // A byte outside the editors' range shows as the range's end; the
+    // bytes themselves then tell the two apart.
+    if (shown.before == shown.after) {
+        shown.before += " (byte " + std::to_string(change.before) + ")";
+        shown.after += " (byte " + std::to_string(change.after) + ")";
+    }
+    return shown;
 }
 
 std::string jsonDocument(const nlohmann::ordered_json &document)
@@ -139,16 +145,18 @@ nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrate
     nlohmann::ordered_json axes = nlohmann::ordered_json::object();
     for (int slot = 0; slot < kAxisSlots; ++slot) {
         nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
-        for (int row = 0; row < kParamRows; ++row) {
-            const double value = shownValue(row, table[tableIndex(row, slot)]);
-            const std::string name(kParamNames[static_cast<std::size_t>(row)]);
-            if (row == kRowResolution)
-                parameters[name] = static_cast<int>(value);
-            else
-                parameters[name] = value;
-        }
+        for (int row = 0; row < kParamRows; ++row)
+            parameters[std::string(kParamNames[static_cast<std::size_t>(row)])] = valueJson(row, table[tableIndex(row, slot)]);
         axes[std::string(kAxisNames[static_cast<std::size_t>(slot)])] = std::move(parameters);
     }
     document["axes"] = std::move(axes);
     return document;
+}
+
+nlohmann::ordered_json valueJson(int row, std::uint8_t byte)
+{
+    const double value = shownValue(row, byte);
+    if (paramRange(row).wholeNumbers)
+        return static_cast<int>(value);
+    return value;
 }

@@ -46,6 +46,13 @@ void printJoystickSettings(std::ostream &out, const HidDeviceInfo &joystick, boo
 // One line per change: "x.dz-low  2.3 -> 2.5".
 void printChanges(std::ostream &out, const std::vector<ValueChange> &changes);
 
+// The two sides of a change as the editors show them: "2.3" and "2.5".
+struct ShownChange {
+    std::string before;
+    std::string after;
+};
+ShownChange shownChange(const ValueChange &change);
+
 // A JSON document as qorvanectl prints it: indented by two, keys in the
 // order given, ending in a newline.
 std::string jsonDocument(const nlohmann::ordered_json &document);
@@ -56,3 +63,7 @@ std::string jsonDocument(const nlohmann::ordered_json &document);
 // add to it.
 std::string profileDocument(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table);
 nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table);
+
+// A byte of `row` as JSON documents give its value: the value the editor
+// shows, a whole number for a resolution.
+nlohmann::ordered_json valueJson(int row, std::uint8_t byte);
