@@ -44,47 +44,11 @@ ProfileValues readAssignmentWords(const std::vector<std::string> &words)
     return *reading.values;
 }
 
-std::string shownWithByte(int row, std::uint8_t byte)
-{
-    return formatValue(row, shownValue(row, byte)) + " (byte " + std::to_string(byte) + ")";
-}
-
-CommandFailure notKept(const std::vector<ValueChange> &differences)
-{
-    std::string message = "the joystick did not keep what was written; it reads back:";
-    for (const ValueChange &difference : differences) {
-        message += "\n  " + valueName(difference.slot, difference.row) + ": wrote "
-            + shownWithByte(difference.row, difference.before) + ", reads " + shownWithByte(difference.row, difference.after);
-    }
-    return CommandFailure(ExitMismatch, message);
-}
-
 int apply(CommandContext &context, const ProfileValues &wanted)
 {
-    JoystickSession joystick = openJoystick(context);
+    JoystickSession joystick = openJoystickToWrite(context);
     const BlockRead current = joystick.readBlock();
-    const ParamTable table = withValues(current.table, wanted);
-    const std::vector<ValueChange> changes = changesBetween(current.table, table);
-
-    if (context.invocation.dryRun) {
-        if (changes.empty())
-            context.err << "nothing would change: the joystick holds these values already\n";
-        else
-            printChanges(context.out, changes);
-        context.err << "dry run: nothing was written to the joystick\n";
-        return ExitDone;
-    }
-
-    joystick.writeBlock(table);
-    const BlockRead after = joystick.readBlock();
-    if (const std::vector<ValueChange> differences = changesBetween(table, after.table); !differences.empty())
-        throw notKept(differences);
-
-    if (!changes.empty())
-        printChanges(context.out, changes);
-    context.err << "wrote the settings to " << describeJoystick(joystick.info()) << " and read them back: "
-                << (changes.empty() ? "no value changed" : std::to_string(changes.size()) + " changed") << '\n';
-    return ExitDone;
+    return writeSettings(context, joystick, current, withValues(current.table, wanted));
 }
 
 } // namespace

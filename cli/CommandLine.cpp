@@ -95,6 +95,8 @@ void defineCommandLine(CLI::App &app, Invocation &invocation)
     app.add_option(kDeviceOption, invocation.devicePath,
                    "The joystick's hidraw node (see `qorvanectl list`); needed when several are connected")
         ->type_name("PATH");
+    app.add_flag("--no-history", invocation.noHistory,
+                 "Write without keeping what the joystick held (as QORVANE_NO_HISTORY=1 does)");
     app.require_subcommand(1);
     app.fallthrough();
     app.footer(footer());

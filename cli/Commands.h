@@ -8,6 +8,8 @@
 #include "HidBackend.h"
 #include "Pause.h"
 
+class WriteHistory;
+
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -20,9 +22,10 @@ struct CommandSpec;
 struct Invocation {
     const CommandSpec *command = nullptr;
     std::string devicePath;               // --device; empty: the only joystick there is
-    bool json = false;                    // list, show
+    bool noHistory = false;               // --no-history
+    bool json = false;                    // list, show, history
     std::string file;                     // save, load
-    bool dryRun = false;                  // load, set
+    bool dryRun = false;                  // load, set, undo
     bool yes = false;                     // bootloader
     std::vector<std::string> assignments; // set
 };
@@ -31,6 +34,7 @@ struct CommandContext {
     const Invocation &invocation;
     HidBackend &backend;
     PauseFunction pause;
+    const WriteHistory &history;
     std::ostream &out; // data
     std::ostream &err; // messages
 };
@@ -67,5 +71,7 @@ int runSave(CommandContext &context);
 int runLoad(CommandContext &context);
 int runSet(CommandContext &context);
 int runDefaults(CommandContext &context);
+int runHistory(CommandContext &context);
+int runUndo(CommandContext &context);
 int runBootloader(CommandContext &context);
 int runUdevRule(CommandContext &context);

@@ -1,11 +1,18 @@
 #include "CommandFailure.h"
 #include "Commands.h"
+#include "History.h"
 #include "JoystickSession.h"
 #include "TextOutput.h"
 
 int runDefaults(CommandContext &context)
 {
-    JoystickSession joystick = openJoystick(context);
+    JoystickSession joystick = openJoystickToWrite(context);
+    // The defaults overwrite the whole block, so it is read first for the
+    // history; without one the command sends what the window's Default does.
+    if (context.history.kept()) {
+        const BlockRead current = joystick.readBlock();
+        context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table);
+    }
     joystick.restoreDefaults();
     const BlockRead restored = joystick.readBlock();
     printJoystickSettings(context.out, joystick.info(), restored.calibrated, restored.table);

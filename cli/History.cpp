@@ -2,6 +2,8 @@
 
 #include "CommandFailure.h"
 
+#include <ostream>
+
 namespace {
 
 constexpr char kTurnOff[] = "--no-history or QORVANE_NO_HISTORY=1 writes without keeping one";
@@ -29,8 +31,8 @@ WriteHistory::WriteHistory(const HostEnvironment &host, bool turnedOff, std::str
     : m_host(host)
     , m_kept(!turnedOff && !turnedOffIn(host.variables))
     , m_commandLine(std::move(commandLine))
-    , m_directory(historyDirectory(host.variables, kSystemStateLayout, &m_noDirectory))
 {
+    m_directory = historyDirectory(host.variables, kSystemStateLayout, &m_noDirectory);
 }
 
 void WriteHistory::prepare(const HidDeviceInfo &joystick) const
@@ -59,4 +61,21 @@ HistoryStore WriteHistory::storeOf(const HidDeviceInfo &joystick) const
     if (!m_directory)
         throw failed("there is no place for the history: " + m_noDirectory);
     return HistoryStore(*m_directory, stickIdentity(joystick));
+}
+
+std::vector<StoredEntry> WriteHistory::readableEntries(const HidDeviceInfo &joystick, std::ostream &err) const
+{
+    std::string problem;
+    std::vector<StoredEntry> entries = storeOf(joystick).entries(&problem);
+    if (!problem.empty())
+        throw failed("cannot read the history: " + problem);
+    std::vector<StoredEntry> readable;
+    for (StoredEntry &stored : entries) {
+        if (stored.entry)
+            readable.push_back(std::move(stored));
+        else
+            err << "qorvanectl: warning: skipped " << stored.file.string() << " in the history: " << stored.problem
+                << '\n';
+    }
+    return readable;
 }

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What qorvanectl reads from the system besides the HID bus: environment
 // variables and the time. Tests give their own.
@@ -24,6 +26,8 @@ public:
     // Kept unless `turnedOff` (--no-history) or QORVANE_NO_HISTORY is set
     // to anything but "" and "0".
     WriteHistory(const HostEnvironment &host, bool turnedOff, std::string commandLine);
+
+    bool kept() const { return m_kept; }
 
     // Before a command that writes reads the joystick: makes the folder of
     // its history, so that a history that cannot be kept stops the command
@@ -42,6 +46,11 @@ public:
     // keeps one. Throws a CommandFailure (exit 1) when the environment
     // names no place for it.
     HistoryStore storeOf(const HidDeviceInfo &joystick) const;
+
+    // The entries of `joystick`'s history that read whole, newest first. A
+    // warning on `err` names each file skipped and why. Throws a
+    // CommandFailure (exit 1) when the folder cannot be listed.
+    std::vector<StoredEntry> readableEntries(const HidDeviceInfo &joystick, std::ostream &err) const;
 
 private:
     const HostEnvironment &m_host;

@@ -3,9 +3,11 @@
 #include "CommandFailure.h"
 #include "Commands.h"
 #include "DeviceFilter.h"
+#include "History.h"
 #include "TextOutput.h"
 
 #include <filesystem>
+#include <ostream>
 #include <system_error>
 
 namespace {
@@ -18,6 +20,21 @@ bool samePath(const std::string &given, const std::string &listed)
         return true;
     std::error_code code;
     return std::filesystem::equivalent(given, listed, code) && !code;
+}
+
+std::string shownWithByte(int row, std::uint8_t byte)
+{
+    return formatValue(row, shownValue(row, byte)) + " (byte " + std::to_string(byte) + ")";
+}
+
+CommandFailure notKept(const std::vector<ValueChange> &differences)
+{
+    std::string message = "the joystick did not keep what was written; it reads back:";
+    for (const ValueChange &difference : differences) {
+        message += "\n  " + valueName(difference.slot, difference.row) + ": wrote "
+            + shownWithByte(difference.row, difference.before) + ", reads " + shownWithByte(difference.row, difference.after);
+    }
+    return CommandFailure(ExitMismatch, message);
 }
 
 std::string joystickList(const std::vector<HidDeviceInfo> &joysticks)
@@ -160,4 +177,38 @@ JoystickSession openJoystick(const CommandContext &context)
 {
     return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.devicePath),
                            context.pause);
+}
+
+JoystickSession openJoystickToWrite(const CommandContext &context)
+{
+    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.devicePath);
+    if (!context.invocation.dryRun)
+        context.history.prepare(joystick);
+    return JoystickSession(context.backend, joystick, context.pause);
+}
+
+int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockRead &current,
+                  const ParamTable &table)
+{
+    const std::vector<ValueChange> changes = changesBetween(current.table, table);
+    if (context.invocation.dryRun) {
+        if (changes.empty())
+            context.err << "nothing would change: the joystick holds these values already\n";
+        else
+            printChanges(context.out, changes);
+        context.err << "dry run: nothing was written to the joystick\n";
+        return ExitDone;
+    }
+
+    context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table);
+    joystick.writeBlock(table);
+    const BlockRead after = joystick.readBlock();
+    if (const std::vector<ValueChange> differences = changesBetween(table, after.table); !differences.empty())
+        throw notKept(differences);
+
+    if (!changes.empty())
+        printChanges(context.out, changes);
+    context.err << "wrote the settings to " << describeJoystick(joystick.info()) << " and read them back: "
+                << (changes.empty() ? "no value changed" : std::to_string(changes.size()) + " changed") << '\n';
+    return ExitDone;
 }

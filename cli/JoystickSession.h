@@ -61,3 +61,16 @@ private:
 // The joystick the command line names (--device), or the only one there
 // is, ready for the command's first frame.
 JoystickSession openJoystick(const CommandContext &context);
+
+// As openJoystick, for a command that writes: unless it is a dry run, the
+// folder of the joystick's history is made first, so that a history that
+// cannot be kept stops the command before the first frame.
+JoystickSession openJoystickToWrite(const CommandContext &context);
+
+// What load, set and undo share once they know the block to write: with
+// --dry-run, print what would change and stop; else keep `current` in the
+// history, write `table` as the window's Write does, read it back and
+// compare (exit 3 when the joystick did not keep it), and print what
+// changed.
+int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockRead &current,
+                  const ParamTable &table);

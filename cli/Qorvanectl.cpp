@@ -25,7 +25,7 @@ void printMessage(std::ostream &err, const std::string &message)
 } // namespace
 
 int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
-                  std::ostream &out, std::ostream &err)
+                  const HostEnvironment &host, std::ostream &out, std::ostream &err)
 {
     if (!arguments.empty() && arguments.front() == kCompleteCommand) {
         printCompletions({arguments.begin() + 1, arguments.end()}, backend, out);
@@ -35,7 +35,8 @@ int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend
     if (!parsed.invocation)
         return parsed.exitCode;
 
-    CommandContext context{*parsed.invocation, backend, std::move(pause), out, err};
+    const WriteHistory history(host, parsed.invocation->noHistory, commandLineText(arguments));
+    CommandContext context{*parsed.invocation, backend, std::move(pause), history, out, err};
     try {
         const int exitCode = context.invocation.command->run(context);
         out.flush();

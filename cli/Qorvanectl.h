@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HidBackend.h"
+#include "History.h"
 #include "Pause.h"
 
 #include <iosfwd>
@@ -9,6 +10,7 @@
 
 // The whole of qorvanectl: `arguments` are those after the program's name;
 // data goes to `out`, messages to `err`; returns the exit code. Every pause
-// between frames goes through `pause`.
+// between frames goes through `pause`; where the history lives and when an
+// entry was made come from `host`.
 int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
-                  std::ostream &out, std::ostream &err);
+                  const HostEnvironment &host, std::ostream &out, std::ostream &err);

@@ -9,8 +9,11 @@
 #include "Qorvanectl.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,6 +31,19 @@ struct CliBench {
     MemoryHidBackend backend;
     JoystickEmulator emulator;
     EmulatedJoystick joystick{backend, emulator};
+    // qorvanectl's environment: its history in a folder of the bench's own.
+    QTemporaryDir stateHome;
+    std::map<std::string, std::string> environment{{"XDG_STATE_HOME", stateHome.path().toStdString()}};
+    // Each run's clock a minute after the last: 2027-01-15T08:00:00Z, ...
+    std::chrono::system_clock::time_point now{std::chrono::sys_days{std::chrono::January / 15 / 2027}
+                                              + std::chrono::hours{8}};
+    HostEnvironment host{[this](const char *name) -> std::optional<std::string> {
+                             const auto found = environment.find(name);
+                             if (found == environment.end())
+                                 return std::nullopt;
+                             return found->second;
+                         },
+                         [this] { return now; }};
     std::vector<int> pauses;
 
     explicit CliBench(JoystickEmulator::Options options = {}, bool plugged = true)
@@ -43,7 +59,8 @@ struct CliBench {
         std::ostringstream err;
         CliRun result;
         result.exitCode = runQorvanectl(
-            arguments, backend, [this](int ms) { pauses.push_back(ms); }, out, err);
+            arguments, backend, [this](int ms) { pauses.push_back(ms); }, host, out, err);
+        now += std::chrono::minutes{1};
         result.out = QString::fromStdString(out.str());
         result.err = QString::fromStdString(err.str());
         return result;

@@ -461,8 +461,9 @@ private slots:
         CliBench bench(startingWith(JoystickEmulator::userBlock()));
         const CliRun run = bench.run({"defaults"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(bench.codes(), (Codes{Code::Defaults, Code::Prepare, Code::ReadParam}));
-        QCOMPARE(bench.pauses, (std::vector<int>{5, 10}));
+        // The block is read for the history first.
+        QCOMPARE(bench.codes(), (Codes{Code::Prepare, Code::ReadParam, Code::Defaults, Code::Prepare, Code::ReadParam}));
+        QCOMPARE(bench.pauses, (std::vector<int>{5, 10, 5, 10}));
         QCOMPARE(bench.emulator.block(), JoystickEmulator::defaultBlock());
         QVERIFY2(run.out.contains(QStringLiteral("\nx               0.2      0.5          10\n")), qPrintable(run.out));
         QVERIFY(run.out.contains(QStringLiteral("\nright-brake     0.3      0.6          11\n")));

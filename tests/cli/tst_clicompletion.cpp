@@ -27,7 +27,7 @@ private slots:
         QTest::newRow("after --device and its path")
             << QStringList{"--device", "/dev/memhid1", "sh"} << true << QStringList{"show"};
         QTest::newRow("program options") << QStringList{"--"} << true
-                                         << QStringList{"--help", "--version", "--device"};
+                                         << QStringList{"--help", "--version", "--device", "--no-history"};
         QTest::newRow("a command's options") << QStringList{"load", "--d"} << true
                                              << QStringList{"--device", "--dry-run"};
         QTest::newRow("joysticks after --device") << QStringList{"--device", ""} << true

@@ -1,5 +1,7 @@
 // The history qorvanectl keeps of what it overwrote: the entry format, where
-// the history lives, pruning, and a history that cannot be written.
+// the history lives, pruning, a history that cannot be written, and the
+// commands that keep, list and put back its entries.
+#include "CliBench.h"
 #include "HidBackend.h"
 #include "HistoryEntry.h"
 #include "HistoryStore.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -100,9 +103,52 @@ std::string withHistoryMember(const QString &key, const QJsonValue &value)
     return withHistory(history);
 }
 
+using Code = JoystickEmulator::Code;
+using Codes = std::vector<std::uint16_t>;
+
+const Codes kRead{Code::Prepare, Code::ReadParam};
+const Codes kWriteAndReadBack{Code::Prepare, Code::ReadParam, Code::WriteParam, Code::Prepare, Code::ReadParam};
+
+JoystickEmulator::Options startingWith(const ParamTable &table)
+{
+    JoystickEmulator::Options options;
+    options.initial.table = table;
+    return options;
+}
+
+// The entries the bench's qorvanectl kept for its joystick, newest first.
+std::vector<HistoryEntry> keptEntries(CliBench &bench)
+{
+    const HistoryStore store(fs::path(bench.stateHome.path().toStdString()) / "qorvane" / "history",
+                             stickIdentity(bench.backend.devices().front()));
+    std::string problem;
+    std::vector<HistoryEntry> entries;
+    for (const StoredEntry &stored : store.entries(&problem)) {
+        if (stored.entry)
+            entries.push_back(*stored.entry);
+    }
+    return entries;
+}
+
+// The codes received since `before` of them.
+Codes codesSince(const CliBench &bench, std::size_t before)
+{
+    const Codes codes = bench.codes();
+    return Codes(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end());
+}
+
+QString profileFile(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("dcs.json"));
+    writeText(path.toStdString(),
+              R"({"format": "qorvane-profile", "version": 1, "axes": {"rudder": {"dz-high": 7.5}}})");
+    return path;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::vector<std::string>)
 
 class TestCliHistory : public QObject {
     Q_OBJECT
@@ -282,7 +328,7 @@ private slots:
 
     // Entries come newest first by their number, whatever their times say
     // (a clock set back), and one that does not read is given with why.
-    void listing()
+    void storeListing()
     {
         QTemporaryDir root;
         const HistoryStore store(root.path().toStdString(), stickIdentity(testJoystick()));
@@ -337,6 +383,262 @@ private slots:
         QVERIFY2(problem.find(store.directory().string()) != std::string::npos, problem.c_str());
         QVERIFY2(problem.find("Not a directory") != std::string::npos || problem.find("File exists") != std::string::npos,
                  problem.c_str());
+    }
+
+    // set, then undo twice: the first undo brings back the bytes set
+    // overwrote, those beyond the editors' range too; the second returns to
+    // what set wrote. Each write, the undos too, keeps an entry first.
+    void setThenUndoTwice()
+    {
+        CliBench bench(startingWith(tableWithOutOfRangeBytes()));
+        const ParamTable before = bench.emulator.block().table;
+        QCOMPARE(bench.run({"set", "x.dz-low=4.2", "slot3.resolution=9"}).exitCode, 0);
+        const ParamTable afterSet = bench.emulator.block().table;
+        QVERIFY(afterSet != before);
+
+        std::size_t sent = bench.codes().size();
+        const CliRun undo = bench.run({"undo"});
+        QCOMPARE(undo.exitCode, 0);
+        QCOMPARE(bench.emulator.block().table, before);
+        QCOMPARE(codesSince(bench, sent), kWriteAndReadBack);
+        QVERIFY2(undo.err.contains(QStringLiteral(
+                     "putting back what the joystick held before \"qorvanectl set x.dz-low=4.2 slot3.resolution=9\" "
+                     "at 2027-01-15T08:00:00Z\n")),
+                 qPrintable(undo.err));
+        QCOMPARE(undo.out, QStringLiteral("value             now      new\n"
+                                          "x.dz-low          4.2  ->  0.0\n"
+                                          "slot3.resolution    9  ->    8\n"));
+        QVERIFY(undo.err.contains(QStringLiteral("read them back: 2 changed")));
+
+        sent = bench.codes().size();
+        QCOMPARE(bench.run({"undo"}).exitCode, 0);
+        QCOMPARE(bench.emulator.block().table, afterSet);
+        QCOMPARE(codesSince(bench, sent), kWriteAndReadBack);
+
+        const std::vector<HistoryEntry> entries = keptEntries(bench);
+        QCOMPARE(entries.size(), std::size_t(3));
+        QCOMPARE(entries[0].commandLine, std::string("qorvanectl undo"));
+        QCOMPARE(entries[0].table, before);
+        QCOMPARE(entries[1].commandLine, std::string("qorvanectl undo"));
+        QCOMPARE(entries[1].table, afterSet);
+        QCOMPARE(entries[2].table, before);
+        QCOMPARE(entries[2].time, std::string("2027-01-15T08:00:00Z"));
+        QVERIFY(bench.emulator.violations().empty());
+    }
+
+    // Which runs keep an entry of the block they read: every write, and
+    // nothing else.
+    void whatKeepsAnEntry_data()
+    {
+        QTest::addColumn<std::vector<std::string>>("arguments");
+        QTest::addColumn<QStringList>("environment"); // NAME=value
+        QTest::addColumn<bool>("kept");
+
+        using Words = std::vector<std::string>;
+        QTest::newRow("set") << Words{"set", "x.dz-low=4.2"} << QStringList{} << true;
+        QTest::newRow("load") << Words{"load", "PROFILE"} << QStringList{} << true;
+        QTest::newRow("defaults") << Words{"defaults"} << QStringList{} << true;
+        QTest::newRow("set writing nothing new") << Words{"set", "x.dz-low=2.3"} << QStringList{} << true;
+        QTest::newRow("QORVANE_NO_HISTORY=0") << Words{"set", "x.dz-low=4.2"} << QStringList{"QORVANE_NO_HISTORY=0"}
+                                              << true;
+        QTest::newRow("set --dry-run") << Words{"set", "--dry-run", "x.dz-low=4.2"} << QStringList{} << false;
+        QTest::newRow("load --dry-run") << Words{"load", "--dry-run", "PROFILE"} << QStringList{} << false;
+        QTest::newRow("show") << Words{"show"} << QStringList{} << false;
+        QTest::newRow("save") << Words{"save", "SAVED"} << QStringList{} << false;
+        QTest::newRow("bootloader") << Words{"bootloader", "--yes"} << QStringList{} << false;
+        QTest::newRow("--no-history") << Words{"--no-history", "set", "x.dz-low=4.2"} << QStringList{} << false;
+        QTest::newRow("--no-history after the command")
+            << Words{"defaults", "--no-history"} << QStringList{} << false;
+        QTest::newRow("QORVANE_NO_HISTORY=1") << Words{"set", "x.dz-low=4.2"} << QStringList{"QORVANE_NO_HISTORY=1"}
+                                              << false;
+    }
+
+    void whatKeepsAnEntry()
+    {
+        QFETCH(std::vector<std::string>, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, kept);
+        QTemporaryDir files;
+        for (std::string &word : arguments) {
+            if (word == "PROFILE")
+                word = profileFile(files).toStdString();
+            else if (word == "SAVED")
+                word = files.filePath(QStringLiteral("saved.json")).toStdString();
+        }
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        for (const QString &variable : environment)
+            bench.environment[variable.section('=', 0, 0).toStdString()] = variable.section('=', 1).toStdString();
+
+        const CliRun run = bench.run(arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const std::vector<HistoryEntry> entries = keptEntries(bench);
+        if (!kept) {
+            QVERIFY(entries.empty());
+            return;
+        }
+        QCOMPARE(entries.size(), std::size_t(1));
+        QCOMPARE(entries[0].table, JoystickEmulator::userBlock().table);
+        QCOMPARE(entries[0].calibrated, true);
+        QCOMPARE(entries[0].stick, std::string("11c0:5606 Qorvane Test Joystick"));
+        QCOMPARE(entries[0].commandLine, commandLineText(arguments));
+    }
+
+    // defaults reads the block for the history before it restores; without
+    // a history it sends what the window's Default does.
+    void defaultsFrames()
+    {
+        CliBench bench;
+        QCOMPARE(bench.run({"defaults"}).exitCode, 0);
+        QCOMPARE(bench.codes(), (Codes{Code::Prepare, Code::ReadParam, Code::Defaults, Code::Prepare, Code::ReadParam}));
+
+        CliBench without;
+        QCOMPARE(without.run({"--no-history", "defaults"}).exitCode, 0);
+        QCOMPARE(without.codes(), (Codes{Code::Defaults, Code::Prepare, Code::ReadParam}));
+    }
+
+    // A history that cannot be kept stops every write before the first
+    // frame, naming the folder and why, and says how to write without one.
+    void unwritableHistory_data()
+    {
+        QTest::addColumn<std::vector<std::string>>("arguments");
+        QTest::addColumn<bool>("noPlace"); // no XDG_STATE_HOME and no HOME
+        QTest::addColumn<QString>("message");
+
+        using Words = std::vector<std::string>;
+        const QString blocked = QStringLiteral("/blocked/qorvane/history/11c0_5606_Qorvane_Test_Joystick: Not a directory");
+        QTest::newRow("set") << Words{"set", "x.dz-low=4.2"} << false << blocked;
+        QTest::newRow("load") << Words{"load", "PROFILE"} << false << blocked;
+        QTest::newRow("defaults") << Words{"defaults"} << false << blocked;
+        QTest::newRow("undo") << Words{"undo"} << false << blocked;
+        QTest::newRow("set, nowhere to keep it") << Words{"set", "x.dz-low=4.2"} << true
+                                                 << "neither XDG_STATE_HOME nor HOME is set";
+        QTest::newRow("defaults, nowhere to keep it") << Words{"defaults"} << true
+                                                      << "neither XDG_STATE_HOME nor HOME is set";
+    }
+
+    void unwritableHistory()
+    {
+        QFETCH(std::vector<std::string>, arguments);
+        QFETCH(bool, noPlace);
+        QFETCH(QString, message);
+        QTemporaryDir files;
+        for (std::string &word : arguments) {
+            if (word == "PROFILE")
+                word = profileFile(files).toStdString();
+        }
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        if (noPlace) {
+            bench.environment.clear();
+        } else {
+            writeText(files.filePath(QStringLiteral("blocked")).toStdString(), "a file where a folder should be");
+            bench.environment["XDG_STATE_HOME"] = files.filePath(QStringLiteral("blocked")).toStdString();
+            message.prepend(files.path());
+        }
+
+        const CliRun run = bench.run(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("nothing was written to the joystick")), qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("QORVANE_NO_HISTORY=1")));
+        QVERIFY(bench.codes().empty());
+        QCOMPARE(bench.emulator.block().table, JoystickEmulator::userBlock().table);
+
+        // Turned off, the history is not needed.
+        if (arguments.front() != "undo") {
+            bench.environment["QORVANE_NO_HISTORY"] = "1";
+            const CliRun without = bench.run(arguments);
+            QVERIFY2(without.exitCode == 0, qPrintable(without.err));
+        }
+    }
+
+    // With nothing to put back, undo says so and sends nothing.
+    void undoWithoutEntries()
+    {
+        CliBench bench;
+        const CliRun run = bench.run({"undo"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral(
+                     "qorvanectl: the history of Qorvane Test Joystick (11c0:5606) at /dev/memhid1 has no entry to put back")),
+                 qPrintable(run.err));
+        QVERIFY(bench.codes().empty());
+        QVERIFY(keptEntries(bench).empty());
+
+        const CliRun history = bench.run({"history", "--json"});
+        QCOMPARE(history.exitCode, 0);
+        QCOMPARE(history.out, QStringLiteral("[]\n"));
+        QVERIFY(history.err.contains(QStringLiteral("is empty")));
+    }
+
+    void undoDryRun()
+    {
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        QCOMPARE(bench.run({"set", "x.dz-low=4.2"}).exitCode, 0);
+        const std::size_t sent = bench.codes().size();
+
+        const CliRun run = bench.run({"undo", "--dry-run"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("value     now      new\nx.dz-low  4.2  ->  2.3\n"));
+        QVERIFY(run.err.contains(QStringLiteral("dry run: nothing was written")));
+        QCOMPARE(codesSince(bench, sent), kRead);
+        QCOMPARE(keptEntries(bench).size(), std::size_t(1));
+    }
+
+    // An entry that does not read is skipped with a warning naming it; undo
+    // puts back the newest one that does.
+    void undoSkipsDamagedEntries()
+    {
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        QCOMPARE(bench.run({"set", "x.dz-low=4.2"}).exitCode, 0);
+        QCOMPARE(bench.run({"set", "x.dz-low=5.5"}).exitCode, 0);
+        const fs::path folder = fs::path(bench.stateHome.path().toStdString()) / "qorvane" / "history"
+            / "11c0_5606_Qorvane_Test_Joystick";
+        const fs::path damaged = folder / "00000002-20270115T080100Z.json";
+        QVERIFY(fs::exists(damaged));
+        writeText(damaged, "{\"format\": \"qorvane-profile\", ");
+
+        const CliRun run = bench.run({"undo"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("qorvanectl: warning: skipped %1 in the history: not valid JSON")
+                                      .arg(QString::fromStdString(damaged.string()))),
+                 qPrintable(run.err));
+        QCOMPARE(bench.emulator.block().table, JoystickEmulator::userBlock().table);
+    }
+
+    // history: newest first, each entry with what its command changed, up
+    // to what the joystick holds now.
+    void historyCommand()
+    {
+        QTemporaryDir files;
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        QCOMPARE(bench.run({"load", profileFile(files).toStdString()}).exitCode, 0);
+        QCOMPARE(bench.run({"set", "x.dz-low=4.2", "y.dz-low=1", "twist.dz-low=1", "x.resolution=12"}).exitCode, 0);
+        QCOMPARE(bench.run({"defaults"}).exitCode, 0);
+
+        const CliRun text = bench.run({"history"});
+        QCOMPARE(text.exitCode, 0);
+        const QString load = QStringLiteral("qorvanectl load ") + profileFile(files);
+        const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("time                  command")), qPrintable(text.out));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("2027-01-15T08:02:00Z  qorvanectl defaults ")), qPrintable(text.out));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(" x.dz-low 4.2 -> 0.2, x.dz-high 3.0 -> 0.5, x.resolution 12 -> 10 and 20 more")), qPrintable(text.out));
+        QVERIFY(lines[2].endsWith(QStringLiteral(
+            " x.dz-low 2.3 -> 4.2, x.resolution 8 -> 12, y.dz-low 0.0 -> 1.0 and 1 more")));
+        QVERIFY(lines[3].startsWith(QStringLiteral("2027-01-15T08:00:00Z  ") + load));
+        QVERIFY(lines[3].endsWith(QStringLiteral(" rudder.dz-high 3.4 -> 7.5")));
+
+        const CliRun json = bench.run({"history", "--json"});
+        QCOMPARE(json.exitCode, 0);
+        const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[0].toObject().value(QStringLiteral("command")).toString(), QStringLiteral("qorvanectl defaults"));
+        QCOMPARE(list[0].toObject().value(QStringLiteral("changes")).toArray().size(), 23);
+        const QJsonObject loaded = list[2].toObject();
+        QCOMPARE(loaded.value(QStringLiteral("time")).toString(), QStringLiteral("2027-01-15T08:00:00Z"));
+        QCOMPARE(loaded.value(QStringLiteral("command")).toString(), load);
+        QVERIFY(QFile::exists(loaded.value(QStringLiteral("file")).toString()));
+        QCOMPARE(loaded.value(QStringLiteral("changes")).toArray(),
+                 QJsonArray({QJsonObject{{"value", "rudder.dz-high"}, {"before", 3.4}, {"after", 7.5}}}));
     }
 };
 
