@@ -144,6 +144,57 @@ else
     fail "load the backup (status $status, table $(state_line table))"
 fi
 
+# The history: set keeps the block it overwrote, undo puts back exactly
+# those bytes, and a second undo returns to what set wrote.
+before_set=$(state_line table)
+run set x.dz-low=4.2 slot3.resolution=9
+after_set=$(state_line table)
+if [ "$status" -eq 0 ] && [ "$after_set" != "$before_set" ] \
+    && ls "$HOME"/.local/state/qorvane/history/*/*.json >/dev/null 2>&1; then
+    pass "set keeps what it overwrote"
+else
+    fail "set keeps what it overwrote (status $status)"
+fi
+run history
+if [ "$status" -eq 0 ] && head -n 2 "$work/out" | grep -q 'qorvanectl set x.dz-low=4.2 slot3.resolution=9' \
+    && head -n 2 "$work/out" | grep -q 'x.dz-low 0.2 -> 4.2'; then
+    pass "history"
+else
+    fail "history (status $status)"
+fi
+run undo
+if [ "$status" -eq 0 ] && [ "$(state_line table)" = "$before_set" ]; then
+    pass "undo restores the bytes set overwrote"
+else
+    fail "undo restores the bytes set overwrote (status $status, table $(state_line table), wanted $before_set)"
+fi
+run undo
+if [ "$status" -eq 0 ] && [ "$(state_line table)" = "$after_set" ]; then
+    pass "a second undo returns to what set wrote"
+else
+    fail "a second undo returns to what set wrote (status $status, table $(state_line table), wanted $after_set)"
+fi
+
+# A history that cannot be written stops the write before a frame is sent;
+# without a history the write goes ahead.
+codes_before=$(state_line codes)
+echo "not a folder" >"$work/blocked"
+XDG_STATE_HOME=$work/blocked "$ctl" set x.dz-low=1 >"$work/out" 2>"$work/err"
+status=$?
+if [ "$status" -eq 1 ] && grep -q "$work/blocked/qorvane/history" "$work/err" \
+    && [ "$(state_line codes)" = "$codes_before" ] && [ "$(state_line table)" = "$after_set" ]; then
+    pass "an unwritable history stops the write"
+else
+    fail "an unwritable history stops the write (status $status, codes $(state_line codes))"
+fi
+XDG_STATE_HOME=$work/blocked QORVANE_NO_HISTORY=1 "$ctl" set x.dz-low=1 >"$work/out" 2>"$work/err"
+status=$?
+if [ "$status" -eq 0 ] && [ "$(state_line table | cut -d' ' -f1)" = "0a" ]; then
+    pass "QORVANE_NO_HISTORY=1 writes without a history"
+else
+    fail "QORVANE_NO_HISTORY=1 writes without a history (status $status, table $(state_line table))"
+fi
+
 # A user without access to the node: exit 1 naming the udev rule.
 if command -v setpriv >/dev/null 2>&1; then
     setpriv --reuid=65534 --regid=65534 --clear-groups "$ctl" show >"$work/out" 2>"$work/err"
