@@ -145,6 +145,19 @@ QString profileFile(const QTemporaryDir &dir)
     return path;
 }
 
+// The words of a table row with PROFILE made a profile file in `dir`, and
+// SAVED a file name there.
+std::vector<std::string> withFilesIn(const QTemporaryDir &dir, std::vector<std::string> words)
+{
+    for (std::string &word : words) {
+        if (word == "PROFILE")
+            word = profileFile(dir).toStdString();
+        else if (word == "SAVED")
+            word = dir.filePath(QStringLiteral("saved.json")).toStdString();
+    }
+    return words;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::string)
@@ -430,7 +443,7 @@ private slots:
     // nothing else.
     void whatKeepsAnEntry_data()
     {
-        QTest::addColumn<std::vector<std::string>>("arguments");
+        QTest::addColumn<std::vector<std::string>>("words");
         QTest::addColumn<QStringList>("environment"); // NAME=value
         QTest::addColumn<bool>("kept");
 
@@ -455,16 +468,11 @@ private slots:
 
     void whatKeepsAnEntry()
     {
-        QFETCH(std::vector<std::string>, arguments);
+        QFETCH(std::vector<std::string>, words);
         QFETCH(QStringList, environment);
         QFETCH(bool, kept);
         QTemporaryDir files;
-        for (std::string &word : arguments) {
-            if (word == "PROFILE")
-                word = profileFile(files).toStdString();
-            else if (word == "SAVED")
-                word = files.filePath(QStringLiteral("saved.json")).toStdString();
-        }
+        const std::vector<std::string> arguments = withFilesIn(files, words);
         CliBench bench(startingWith(JoystickEmulator::userBlock().table));
         for (const QString &variable : environment)
             bench.environment[variable.section('=', 0, 0).toStdString()] = variable.section('=', 1).toStdString();
@@ -500,7 +508,7 @@ private slots:
     // frame, naming the folder and why, and says how to write without one.
     void unwritableHistory_data()
     {
-        QTest::addColumn<std::vector<std::string>>("arguments");
+        QTest::addColumn<std::vector<std::string>>("words");
         QTest::addColumn<bool>("noPlace"); // no XDG_STATE_HOME and no HOME
         QTest::addColumn<QString>("message");
 
@@ -518,14 +526,11 @@ private slots:
 
     void unwritableHistory()
     {
-        QFETCH(std::vector<std::string>, arguments);
+        QFETCH(std::vector<std::string>, words);
         QFETCH(bool, noPlace);
         QFETCH(QString, message);
         QTemporaryDir files;
-        for (std::string &word : arguments) {
-            if (word == "PROFILE")
-                word = profileFile(files).toStdString();
-        }
+        const std::vector<std::string> arguments = withFilesIn(files, words);
         CliBench bench(startingWith(JoystickEmulator::userBlock().table));
         if (noPlace) {
             bench.environment.clear();
