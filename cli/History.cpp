@@ -74,8 +74,8 @@ std::vector<StoredEntry> WriteHistory::readableEntries(const HidDeviceInfo &joys
         if (stored.entry)
             readable.push_back(std::move(stored));
         else
-            err << "qorvanectl: warning: skipped " << stored.file.string() << " in the history: " << stored.problem
-                << '\n';
+            err << "qorvanectl: warning: skipped " << printable(stored.file.string())
+                << " in the history: " << stored.problem << '\n';
     }
     return readable;
 }

@@ -130,9 +130,9 @@ std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string 
     }
     const auto calibrated = document.find("calibrated");
     HistoryEntry entry;
-    entry.time = *time;
-    entry.commandLine = *command;
-    entry.stick = *stick;
+    entry.time = printable(*time);
+    entry.commandLine = printable(*command);
+    entry.stick = printable(*stick);
     entry.calibrated = calibrated != document.end() && calibrated->is_boolean() && calibrated->get<bool>();
     entry.table = *table;
     return entry;
@@ -162,13 +162,23 @@ std::string commandLineText(const std::vector<std::string> &arguments)
             continue;
         }
         text += '\'';
-        for (const char c : word) {
+        for (const char c : printable(word)) {
             if (c == '\'')
                 text += "'\\''";
             else
                 text += c;
         }
         text += '\'';
+    }
+    return text;
+}
+
+std::string printable(std::string text)
+{
+    for (char &c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            c = '?';
     }
     return text;
 }

@@ -42,9 +42,15 @@ std::string historyEntryDocument(const HistoryEntry &entry, const HidDeviceInfo 
 // bytes of its "block".
 std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string *problem);
 
+// Text that `history` and `undo` print from an entry, which anyone with the
+// user's rights may have edited: control characters become '?', so that an
+// entry cannot move the cursor or recolour the terminal.
+std::string printable(std::string text);
+
 // "2026-12-12T17:28:13Z"
 std::string utcTimeText(std::chrono::system_clock::time_point time);
 
 // The command as a user would type it again: "qorvanectl set x.dz-low=2.5",
-// with a word that the shell would split or expand put in single quotes.
+// with a word that the shell would split or expand put in single quotes,
+// and a control character in it shown as '?'.
 std::string commandLineText(const std::vector<std::string> &arguments);

@@ -134,7 +134,8 @@ std::optional<fs::path> historyDirectory(const EnvironmentLookup &environment, S
 
 std::string stickIdentity(const HidDeviceInfo &joystick)
 {
-    return hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + " " + joystick.productName;
+    // Printable, as an entry reads it back.
+    return printable(hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + " " + joystick.productName);
 }
 
 HistoryStore::HistoryStore(const fs::path &historyDirectory, std::string stick)

@@ -193,6 +193,12 @@ private slots:
         const std::optional<HistoryEntry> read = readHistoryEntry(document, &problem);
         QVERIFY2(read, problem.c_str());
         QCOMPARE(*read, entry);
+
+        // An edited entry cannot put control characters on the terminal.
+        const std::optional<HistoryEntry> edited =
+            readHistoryEntry(withHistoryMember(QStringLiteral("command"), QStringLiteral("qorvanectl \u001b[2J")), &problem);
+        QVERIFY2(edited, problem.c_str());
+        QCOMPARE(edited->commandLine, std::string("qorvanectl ?[2J"));
     }
 
     void damagedEntries_data()
@@ -240,6 +246,7 @@ private slots:
         QCOMPARE(commandLineText({"load", "my games/dcs.json"}), std::string("qorvanectl load 'my games/dcs.json'"));
         QCOMPARE(commandLineText({"load", "it's.json", ""}), std::string("qorvanectl load 'it'\\''s.json' ''"));
         QCOMPARE(commandLineText({"load", "$HOME/*.json"}), std::string("qorvanectl load '$HOME/*.json'"));
+        QCOMPARE(commandLineText({"load", "a\nb\x1b[31m.json"}), std::string("qorvanectl load 'a?b?[31m.json'"));
     }
 
     void directory_data()
