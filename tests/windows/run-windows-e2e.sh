@@ -69,6 +69,9 @@ export HOME=$cache/home
 export XDG_DATA_HOME=$cache/home/.local/share
 export XDG_CONFIG_HOME=$cache/home/.config
 unset DISPLAY WAYLAND_DISPLAY
+# Debian 13's wineserver aborts ("free(): invalid pointer") when TMPDIR is
+# set, as it may be in the caller's environment.
+unset TMPDIR
 mkdir -p "$HOME"
 
 stop_wine() { timeout -k 5 30 wineserver -k >/dev/null 2>&1 || true; }

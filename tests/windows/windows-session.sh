@@ -26,9 +26,8 @@ setup_failed() {
 }
 
 export HOME=/run/home
-export TMPDIR=/run/tmp
 export ASAN_OPTIONS=detect_leaks=0
-mkdir -p "$HOME" "$TMPDIR"
+mkdir -p "$HOME"
 
 frontend_pid=""
 watch_pid=""
@@ -59,9 +58,10 @@ done
 
 # --- Writable layers -----------------------------------------------------------
 
-# wineserver keeps its socket under /tmp/.wine-UID whatever TMPDIR says, and
-# the prefix is written to by every Wine program: both get tmpfs over the
-# read-only share.
+# wineserver keeps its socket under /tmp whatever TMPDIR says, and the
+# prefix is written to by every Wine program: both get tmpfs over the
+# read-only share. TMPDIR itself must stay unset: Debian 13's wineserver
+# (Wine 10) aborts with "free(): invalid pointer" whenever it is set.
 overlay() {
     lower=$1 name=$2
     mkdir -p "/run/overlay/$name/upper" "/run/overlay/$name/work" || return 1
