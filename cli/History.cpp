@@ -74,7 +74,7 @@ std::vector<StoredEntry> WriteHistory::readableEntries(const HidDeviceInfo &joys
         if (stored.entry)
             readable.push_back(std::move(stored));
         else
-            err << "qorvanectl: warning: skipped " << printable(stored.file.string())
+            err << "qorvanectl: warning: skipped " << printable(utf8Text(stored.file))
                 << " in the history: " << stored.problem << '\n';
     }
     return readable;

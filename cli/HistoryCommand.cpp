@@ -66,7 +66,7 @@ nlohmann::ordered_json historyJson(const std::vector<ListedEntry> &listed)
         list.push_back({
             {"time", entry.time},
             {"command", entry.commandLine},
-            {"file", item.stored.file.string()},
+            {"file", utf8Text(item.stored.file)},
             {"changes", std::move(changes)},
         });
     }

@@ -93,6 +93,12 @@ std::optional<std::uint64_t> entrySequence(const std::string &fileName)
 
 } // namespace
 
+std::string utf8Text(const fs::path &path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 EnvironmentLookup systemEnvironment()
 {
     return [](const char *name) -> std::optional<std::string> {
@@ -103,8 +109,7 @@ EnvironmentLookup systemEnvironment()
         const wchar_t *value = _wgetenv(wideName.c_str());
         if (!value)
             return std::nullopt;
-        const std::u8string utf8 = fs::path(value).u8string();
-        return std::string(utf8.begin(), utf8.end());
+        return utf8Text(fs::path(value));
 #else
         const char *value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
@@ -149,7 +154,7 @@ std::string HistoryStore::makeDirectory() const
     std::error_code code;
     fs::create_directories(m_directory, code);
     if (code)
-        return "cannot create the folder " + m_directory.string() + ": " + code.message();
+        return "cannot create the folder " + utf8Text(m_directory) + ": " + code.message();
     return {};
 }
 
@@ -200,11 +205,11 @@ std::vector<HistoryStore::EntryFile> HistoryStore::entryFiles(std::string *probl
     for (; !code && listing != fs::directory_iterator(); listing.increment(code)) {
         if (!listing->is_regular_file(code))
             continue;
-        if (const std::optional<std::uint64_t> sequence = entrySequence(listing->path().filename().string()))
+        if (const std::optional<std::uint64_t> sequence = entrySequence(utf8Text(listing->path().filename())))
             files.push_back({*sequence, listing->path()});
     }
     if (code) {
-        *problem = "cannot list the folder " + m_directory.string() + ": " + code.message();
+        *problem = "cannot list the folder " + utf8Text(m_directory) + ": " + code.message();
         return {};
     }
     std::sort(files.begin(), files.end(), [](const EntryFile &a, const EntryFile &b) {

@@ -22,6 +22,10 @@ inline constexpr std::size_t kKeptEntries = 100;
 using EnvironmentLookup = std::function<std::optional<std::string>(const char *name)>;
 EnvironmentLookup systemEnvironment();
 
+// A path as UTF-8 text, for messages and JSON, on every system (Windows'
+// narrow strings are in the code page, which may not hold the user's name).
+std::string utf8Text(const std::filesystem::path &path);
+
 enum class StateLayout { Xdg, Windows };
 #ifdef _WIN32
 inline constexpr StateLayout kSystemStateLayout = StateLayout::Windows;
