@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,17 @@ struct HidDeviceInfo {
     // ID. Empty where the backend does not know them; the system then sizes
     // reports itself, or moves what the caller asks.
     std::map<std::uint8_t, std::uint32_t> featureReportLengths;
+    // The feature report IDs the report descriptor declares (empty for a
+    // device that has no feature report, or numbers none); unset when the
+    // descriptor could not be read. A composite device shows up as several
+    // nodes with the same IDs and name, and only this tells them apart.
+    std::optional<std::set<std::uint8_t>> featureReportIds;
+    // The device's serial number (USB iSerialNumber); empty when it has none.
+    std::string serialNumber;
+    // Where the device is plugged in, stable while it stays in that port
+    // (e.g. "1-2.3" on Linux); empty when unknown. Every node of one
+    // composite device shares it.
+    std::string usbPort;
 };
 
 // An open device. Buffers start with the report ID in byte 0 and their size

@@ -173,7 +173,18 @@ FeatureReports readFeatureReports(const std::string &hidDeviceDir)
                      describeReportDescriptorFault(lengths.fault), lengths.faultOffset);
         return {};
     }
-    return {lengths.featureReportByteLength, lengths.featureReportLengths};
+    std::set<std::uint8_t> ids;
+    for (const auto &[id, length] : lengths.featureReportLengths)
+        ids.insert(id);
+    return {lengths.featureReportByteLength, lengths.featureReportLengths, std::move(ids)};
+}
+
+std::string portFromPhysicalPath(std::string_view hidPhys)
+{
+    const std::size_t slash = hidPhys.rfind('/');
+    if (slash != std::string_view::npos && hidPhys.substr(slash + 1).rfind("input", 0) == 0)
+        hidPhys = hidPhys.substr(0, slash);
+    return std::string(hidPhys);
 }
 
 std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode)
@@ -203,6 +214,10 @@ std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const st
     FeatureReports reports = readFeatureReports(hid->dir);
     info.featureReportByteLength = reports.byteLength;
     info.featureReportLengths = std::move(reports.lengths);
+    info.featureReportIds = std::move(reports.ids);
+    info.serialNumber = valueOf(hid->uevent, "HID_UNIQ");
+    info.usbPort = usb ? std::filesystem::path(usb->dir).filename().string()
+                       : portFromPhysicalPath(valueOf(hid->uevent, "HID_PHYS"));
     return info;
 }
 

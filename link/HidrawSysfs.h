@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,12 +35,21 @@ std::string chooseProductName(bool onUsb, const std::string &usbProduct, const s
 struct FeatureReports {
     std::uint32_t byteLength = 0;                     // the longest, ID included
     std::map<std::uint8_t, std::uint32_t> lengths;    // each numbered report's own
+    std::optional<std::set<std::uint8_t>> ids;        // unset when the descriptor was not read
 };
 
 // The feature reports of the HID device whose sysfs directory is
-// `hidDeviceDir`, from its report_descriptor file; nothing when that cannot
-// be read or parsed.
+// `hidDeviceDir`, from its report_descriptor file; nothing (and no IDs)
+// when that cannot be read or parsed.
 FeatureReports readFeatureReports(const std::string &hidDeviceDir);
+
+// Where the stick is plugged in. With a USB device above the HID device,
+// that device's sysfs name ("1-2.3": bus, then the ports from the root
+// hub). Without one (uhid, Bluetooth) the HID device's physical path
+// (HID_PHYS) stands for it, without the interface that ends it:
+// "usb-0000:00:14.0-2.3/input1" gives "usb-0000:00:14.0-2.3", which every
+// interface of one device shares.
+std::string portFromPhysicalPath(std::string_view hidPhys);
 
 // Everything about a hidraw device except its instance key, from sysfs:
 // `syspath` is the hidraw device's directory, `devnode` its /dev node.

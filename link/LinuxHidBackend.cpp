@@ -24,9 +24,9 @@ constexpr char kSubsystem[] = "hidraw";
 bool sameListing(const HidDeviceInfo &a, const HidDeviceInfo &b)
 {
     return std::tie(a.instanceKey, a.path, a.setupClassGuid, a.vendorId, a.productId, a.productName,
-                    a.featureReportByteLength, a.featureReportLengths)
+                    a.featureReportByteLength, a.featureReportLengths, a.featureReportIds, a.serialNumber, a.usbPort)
         == std::tie(b.instanceKey, b.path, b.setupClassGuid, b.vendorId, b.productId, b.productName,
-                    b.featureReportByteLength, b.featureReportLengths);
+                    b.featureReportByteLength, b.featureReportLengths, b.featureReportIds, b.serialNumber, b.usbPort);
 }
 
 bool sameListings(const std::vector<HidDeviceInfo> &a, const std::vector<HidDeviceInfo> &b)

@@ -145,6 +145,9 @@ std::vector<HidDeviceInfo> MemoryHidBackend::devices() const
         info.productName = device.traits.productName;
         info.featureReportByteLength = device.traits.featureReportByteLength;
         info.featureReportLengths = device.traits.featureReportLengths;
+        info.featureReportIds = device.traits.featureReportIds;
+        info.serialNumber = device.traits.serialNumber;
+        info.usbPort = device.traits.usbPort;
         list.push_back(info);
     }
     return list;

@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ public:
         std::string setupClassGuid = kHidSetupClassGuid;
         // Each feature report's own length, ID included; empty: not declared.
         std::map<std::uint8_t, std::uint32_t> featureReportLengths;
+        // The feature report IDs its descriptor declares; unset: not read.
+        std::optional<std::set<std::uint8_t>> featureReportIds;
+        std::string serialNumber;
+        std::string usbPort;
     };
 
     enum class Direction { Set, Get };

@@ -20,6 +20,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -183,16 +184,67 @@ UniqueHandle openDevice(const std::wstring &path, DWORD access, DWORD *error)
     return UniqueHandle(handle);
 }
 
-// FeatureReportByteLength from the device's capabilities; 0 when unknown.
-std::uint32_t featureReportByteLength(HANDLE handle)
+struct PreparsedDataFreer {
+    void operator()(_HIDP_PREPARSED_DATA *data) const { HidD_FreePreparsedData(data); }
+};
+using UniquePreparsedData = std::unique_ptr<_HIDP_PREPARSED_DATA, PreparsedDataFreer>;
+
+UniquePreparsedData preparsedData(HANDLE handle)
 {
     PHIDP_PREPARSED_DATA preparsed = nullptr;
     if (!HidD_GetPreparsedData(handle, &preparsed))
-        return 0;
+        return UniquePreparsedData(nullptr);
+    return UniquePreparsedData(preparsed);
+}
+
+// FeatureReportByteLength from the device's capabilities; 0 when unknown.
+std::uint32_t featureReportByteLength(HANDLE handle)
+{
+    const UniquePreparsedData preparsed = preparsedData(handle);
     HIDP_CAPS caps{};
-    const bool ok = HidP_GetCaps(preparsed, &caps) == HIDP_STATUS_SUCCESS;
-    HidD_FreePreparsedData(preparsed);
-    return ok ? caps.FeatureReportByteLength : 0;
+    if (!preparsed || HidP_GetCaps(preparsed.get(), &caps) != HIDP_STATUS_SUCCESS)
+        return 0;
+    return caps.FeatureReportByteLength;
+}
+
+// What the collection's feature items say about its reports. Each top-level
+// collection is a device of its own on Windows, so a joystick collection
+// and a vendor collection of one interface are two devices with the same
+// IDs, and only this tells the one with the settings report.
+struct FeatureReportsOfCollection {
+    std::uint32_t byteLength = 0;
+    std::optional<std::set<std::uint8_t>> ids; // unset when the preparsed data cannot be had
+};
+
+FeatureReportsOfCollection featureReports(HANDLE handle)
+{
+    FeatureReportsOfCollection reports;
+    const UniquePreparsedData preparsed = preparsedData(handle);
+    HIDP_CAPS caps{};
+    if (!preparsed || HidP_GetCaps(preparsed.get(), &caps) != HIDP_STATUS_SUCCESS)
+        return reports;
+    reports.byteLength = caps.FeatureReportByteLength;
+    std::set<std::uint8_t> ids;
+    if (caps.FeatureReportByteLength == 0) { // no feature report at all
+        reports.ids = std::move(ids);
+        return reports;
+    }
+    std::vector<HIDP_VALUE_CAPS> values(caps.NumberFeatureValueCaps);
+    USHORT valueCount = caps.NumberFeatureValueCaps;
+    if (valueCount != 0 && HidP_GetValueCaps(HidP_Feature, values.data(), &valueCount, preparsed.get()) != HIDP_STATUS_SUCCESS)
+        return reports;
+    for (USHORT i = 0; i < valueCount && i < values.size(); ++i)
+        ids.insert(values[i].ReportID);
+    std::vector<HIDP_BUTTON_CAPS> buttons(caps.NumberFeatureButtonCaps);
+    USHORT buttonCount = caps.NumberFeatureButtonCaps;
+    if (buttonCount != 0 && HidP_GetButtonCaps(HidP_Feature, buttons.data(), &buttonCount, preparsed.get()) != HIDP_STATUS_SUCCESS)
+        return reports;
+    for (USHORT i = 0; i < buttonCount && i < buttons.size(); ++i)
+        ids.insert(buttons[i].ReportID);
+    // Report ID 0 stands for "no numbered reports", which no frame of ours is.
+    ids.erase(0);
+    reports.ids = std::move(ids);
+    return reports;
 }
 
 // At most 254 UTF-16 units; a surrogate pair cut at that limit is dropped whole.
@@ -208,6 +260,16 @@ std::string productString(HANDLE handle)
     if (length == kMaxUnits && buffer[length] != L'\0' && buffer[length - 1] >= 0xD800 && buffer[length - 1] <= 0xDBFF)
         --length;
     return toUtf8(buffer, length);
+}
+
+// The USB serial number string; empty when the device has none.
+std::string serialNumberString(HANDLE handle)
+{
+    constexpr std::size_t kMaxUnits = 126; // a USB string descriptor holds no more
+    wchar_t buffer[kMaxUnits + 1] = {};
+    if (!HidD_GetSerialNumberString(handle, buffer, static_cast<ULONG>(sizeof buffer - sizeof(wchar_t))))
+        return {};
+    return toUtf8(buffer, wcsnlen(buffer, kMaxUnits));
 }
 
 std::string setupClassGuid(HDEVINFO set, SP_DEVINFO_DATA &deviceData)
@@ -234,9 +296,9 @@ std::string setupClassGuid(HDEVINFO set, SP_DEVINFO_DATA &deviceData)
 bool sameListing(const HidDeviceInfo &a, const HidDeviceInfo &b)
 {
     return std::tie(a.instanceKey, a.path, a.setupClassGuid, a.vendorId, a.productId, a.productName,
-                    a.featureReportByteLength)
+                    a.featureReportByteLength, a.featureReportIds, a.serialNumber, a.usbPort)
         == std::tie(b.instanceKey, b.path, b.setupClassGuid, b.vendorId, b.productId, b.productName,
-                    b.featureReportByteLength);
+                    b.featureReportByteLength, b.featureReportIds, b.serialNumber, b.usbPort);
 }
 
 void warn(const std::string &message)
@@ -582,7 +644,10 @@ void WindowsHidBackend::rescan()
             info.productId = attributes.ProductID;
         }
         info.productName = productString(handle.get());
-        info.featureReportByteLength = featureReportByteLength(handle.get());
+        FeatureReportsOfCollection reports = featureReports(handle.get());
+        info.featureReportByteLength = reports.byteLength;
+        info.featureReportIds = std::move(reports.ids);
+        info.serialNumber = serialNumberString(handle.get());
         info.instanceKey = path + "#" + std::to_string(++m_appearances);
         m_devices.emplace(key, std::move(info));
     }

@@ -13,11 +13,13 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 Q_DECLARE_METATYPE(HidStatus)
 using FeatureLengths = std::map<std::uint8_t, std::uint32_t>;
 Q_DECLARE_METATYPE(FeatureLengths)
+Q_DECLARE_METATYPE(std::optional<std::set<std::uint8_t>>)
 
 namespace {
 
@@ -35,9 +37,15 @@ const QString kUsbDevice = QStringLiteral("devices/pci0000:00/0000:00:14.0/usb1/
 const QString kUsbHid = kUsbDevice + QStringLiteral("/1-2:1.0/0003:11C0:5606.0004");
 const QString kUhid = QStringLiteral("devices/virtual/misc/uhid");
 
-QByteArray hidUevent(const char *hidId, const char *name)
+// A joystick interface without feature reports, as composite sticks carry
+// beside their configuration interface.
+const QByteArray kJoystickOnlyDescriptor
+    = QByteArray::fromHex("05 01 09 04 A1 01 09 30 15 00 26 FF 00 75 08 95 01 81 02 C0");
+
+QByteArray hidUevent(const char *hidId, const char *name, const char *phys = "", const char *uniq = "")
 {
-    return QByteArray("DRIVER=hid-generic\nHID_ID=") + hidId + "\nHID_NAME=" + name + "\nMODALIAS=hid:b0003\n";
+    return QByteArray("DRIVER=hid-generic\nHID_ID=") + hidId + "\nHID_NAME=" + name + "\nHID_PHYS=" + phys
+        + "\nHID_UNIQ=" + uniq + "\nMODALIAS=hid:b0003\n";
 }
 
 } // namespace
@@ -55,6 +63,8 @@ private slots:
     void describeDevice_data();
     void describeDevice();
     void refusedDescriptorWarnsAndGivesNoLength();
+    void reportIdsSerialAndPort_data();
+    void reportIdsSerialAndPort();
 
     void errnoMapping_data();
     void errnoMapping();
@@ -64,6 +74,7 @@ private slots:
     void openMissingNodeIsGone();
     void staleKeyIsGoneWithoutOpening();
     void transferErrorsAreReported();
+    void connectionsOfTheNodeTakeTurns();
     void scanOfThisMachineIsSane();
 
 private:
@@ -92,12 +103,14 @@ void TestLinuxHidBackend::initTestCase()
               "MAJOR=189\nMINOR=3\nDEVNAME=bus/usb/001/004\nDEVTYPE=usb_device\nPRODUCT=11c0/5606/100\n");
     writeFile(kUsbDevice + "/product", "Qorvane Stick X \n");
     writeFile(kUsbDevice + "/1-2:1.0/uevent", "DEVTYPE=usb_interface\nINTERFACE=3/0/0\n");
-    writeFile(kUsbHid + "/uevent", hidUevent("0003:000011C0:00005606", "Maker Qorvane Stick X"));
+    writeFile(kUsbHid + "/uevent", hidUevent("0003:000011C0:00005606", "Maker Qorvane Stick X",
+                                             "usb-0000:00:14.0-2/input0", "QS-0001"));
     writeFile(kUsbHid + "/report_descriptor", kFeatureDescriptor);
     writeFile(kUsbHid + "/hidraw/hidraw3/uevent", "MAJOR=243\nMINOR=3\nDEVNAME=hidraw3\n");
 
     writeFile(kUhid + "/uevent", "MAJOR=10\nMINOR=239\nDEVNAME=uhid\n");
-    writeFile(kUhid + "/0003:11C0:5606.0005/uevent", hidUevent("0003:000011C0:0000F5C6", "Emulated Stick"));
+    writeFile(kUhid + "/0003:11C0:5606.0005/uevent",
+              hidUevent("0003:000011C0:0000F5C6", "Emulated Stick", "usb-0000:00:14.0-2.3/input1", "E-2"));
     writeFile(kUhid + "/0003:11C0:5606.0005/report_descriptor", kFeatureDescriptor);
     writeFile(kUhid + "/0003:11C0:5606.0005/hidraw/hidraw10/uevent", "DEVNAME=hidraw10\n");
 
@@ -118,6 +131,10 @@ void TestLinuxHidBackend::initTestCase()
     writeFile(kUhid + "/0003:11C0:5606.000A/hidraw/hidraw8/uevent", "DEVNAME=hidraw8\n");
 
     writeFile(kUhid + "/0003:11C0:5606.0009/uevent", hidUevent("0003:000011C0:00005606", "Broken"));
+    writeFile(kUhid + "/0003:11C0:5606.000B/uevent",
+              hidUevent("0003:000011C0:00005606", "Emulated Stick", "usb-0000:00:14.0-2.3/input0", "E-2"));
+    writeFile(kUhid + "/0003:11C0:5606.000B/report_descriptor", kJoystickOnlyDescriptor);
+    writeFile(kUhid + "/0003:11C0:5606.000B/hidraw/hidraw11/uevent", "DEVNAME=hidraw11\n");
     writeFile(kUhid + "/0003:11C0:5606.0009/report_descriptor", kBrokenDescriptor);
     writeFile(kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7/uevent", "DEVNAME=hidraw7\n");
 }
@@ -248,6 +265,44 @@ void TestLinuxHidBackend::refusedDescriptorWarnsAndGivesNoLength()
     QCOMPARE(info->productName, std::string("Broken"));
     QCOMPARE(info->featureReportByteLength, 0u);
     QVERIFY(info->featureReportLengths.empty());
+}
+
+using ReportIds = std::optional<std::set<std::uint8_t>>;
+
+void TestLinuxHidBackend::reportIdsSerialAndPort_data()
+{
+    QTest::addColumn<QString>("syspath");
+    QTest::addColumn<ReportIds>("reportIds");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("port");
+
+    QTest::newRow("usb: the port from the USB device above")
+        << kUsbHid + "/hidraw/hidraw3" << ReportIds{{0x59}} << "QS-0001" << "1-2";
+    QTest::newRow("uhid: the port from the physical path")
+        << kUhid + "/0003:11C0:5606.0005/hidraw/hidraw10" << ReportIds{{0x59}} << "E-2" << "usb-0000:00:14.0-2.3";
+    QTest::newRow("the same stick's joystick-only interface: no feature report")
+        << kUhid + "/0003:11C0:5606.000B/hidraw/hidraw11" << ReportIds{std::set<std::uint8_t>{}} << "E-2"
+        << "usb-0000:00:14.0-2.3";
+    QTest::newRow("two feature reports") << kUhid + "/0003:11C0:5606.000A/hidraw/hidraw8"
+                                         << ReportIds{{0x59, 0x5A}} << "" << "";
+    QTest::newRow("no descriptor: not known") << "devices/usb2/2-1/2-1:1.0/0003:046D:C216.0006/hidraw/hidraw4"
+                                              << ReportIds{} << "" << "2-1";
+    QTest::newRow("refused descriptor: not known") << kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7" << ReportIds{}
+                                                   << "" << "";
+}
+
+void TestLinuxHidBackend::reportIdsSerialAndPort()
+{
+    QFETCH(QString, syspath);
+    QFETCH(ReportIds, reportIds);
+    QFETCH(QString, serial);
+    QFETCH(QString, port);
+
+    const std::optional<HidDeviceInfo> info = hidraw::describeDevice(sys(syspath).toStdString(), "/dev/hidrawN");
+    QVERIFY(info);
+    QVERIFY(info->featureReportIds == reportIds);
+    QCOMPARE(QString::fromStdString(info->serialNumber), serial);
+    QCOMPARE(QString::fromStdString(info->usbPort), port);
 }
 
 void TestLinuxHidBackend::errnoMapping_data()
