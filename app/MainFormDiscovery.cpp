@@ -20,6 +20,11 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
         return true;
     if (!matchesJoystick(Joystick, device->setupClassGuid(), device->vendorId(), device->productId()))
         return true;
+    // A stick's other interface (or collection) has the same IDs and name
+    // but cannot carry the settings: taking it would shut out the node that
+    // can, wherever the system happens to list it.
+    if (!isConfigurationNode(device->info()))
+        return true;
 
     Joystick.Device = device;
     ++m_connectionSerial;

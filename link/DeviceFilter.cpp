@@ -1,5 +1,6 @@
 #include "DeviceFilter.h"
 
+#include "FrameFormat.h"
 #include "HidBackend.h"
 
 void setMatchConstants(t_Device &record)
@@ -36,13 +37,19 @@ bool matchesJoystick(const t_Device &record, std::string_view setupClassGuid, st
     return code == record.ProductCode1 || code == record.ProductCode2;
 }
 
+bool isConfigurationNode(const HidDeviceInfo &device)
+{
+    return !device.featureReportIds || device.featureReportIds->count(kReportId) != 0;
+}
+
 std::vector<HidDeviceInfo> matchingJoysticks(const std::vector<HidDeviceInfo> &devices)
 {
     t_Device record;
     setMatchConstants(record);
     std::vector<HidDeviceInfo> joysticks;
     for (const HidDeviceInfo &device : devices) {
-        if (matchesJoystick(record, device.setupClassGuid, device.vendorId, device.productId))
+        if (matchesJoystick(record, device.setupClassGuid, device.vendorId, device.productId)
+            && isConfigurationNode(device))
             joysticks.push_back(device);
     }
     return joysticks;

@@ -26,5 +26,13 @@ bool isHidSetupClass(std::string_view setupClassGuid);
 bool matchesJoystick(const t_Device &record, std::string_view setupClassGuid, std::uint16_t vendorId,
                      std::uint16_t productId);
 
-// The joysticks among `devices`, in their order, by the window's filter.
+// Whether the node can carry the joystick's settings: its report descriptor
+// declares feature report 0x59, or could not be read (then nothing speaks
+// against it). A stick's other HID interfaces, and on Windows its other
+// top-level collections, pass the filter above with the same IDs and name
+// but have no such report; talking to them is talking to no one.
+bool isConfigurationNode(const HidDeviceInfo &device);
+
+// The joysticks among `devices`, in their order: the window's filter and
+// the configuration node's rule.
 std::vector<HidDeviceInfo> matchingJoysticks(const std::vector<HidDeviceInfo> &devices);

@@ -56,6 +56,84 @@ private slots:
         QCOMPARE(f.connectionLight(), accepted ? 0 : 1);
     }
 
+    void onlyTheNodeWithReport0x59IsTheJoystick_data()
+    {
+        QTest::addColumn<bool>("descriptorRead");
+        QTest::addColumn<QList<int>>("reportIds");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("descriptor not read") << false << QList<int>{} << true;
+        QTest::newRow("report 0x59") << true << QList<int>{0x59} << true;
+        QTest::newRow("0x59 beside another") << true << QList<int>{0x01, 0x59} << true;
+        QTest::newRow("no feature report") << true << QList<int>{} << false;
+        QTest::newRow("another feature report only") << true << QList<int>{0x58} << false;
+    }
+
+    void onlyTheNodeWithReport0x59IsTheJoystick()
+    {
+        QFETCH(bool, descriptorRead);
+        QFETCH(QList<int>, reportIds);
+        QFETCH(bool, accepted);
+
+        FormFixture f;
+        MemoryHidBackend::DeviceTraits traits = joystick("Stick");
+        if (descriptorRead) {
+            traits.featureReportIds.emplace();
+            for (int reportId : reportIds)
+                traits.featureReportIds->insert(static_cast<std::uint8_t>(reportId));
+        }
+        f.plugJoystick(traits);
+
+        QCOMPARE(f.form.Joystick.Device != nullptr, accepted);
+        QCOMPARE(f.form.Timer3->isActive(), accepted);
+        QCOMPARE(f.status(), accepted ? QStringLiteral("Stick") : QStringLiteral("Joystick not connected"));
+        TRY_VERIFY(!f.form.Timer3->isActive());
+        QCOMPARE(f.backend->transfers().empty(), !accepted);
+    }
+
+    void secondInterfaceNeverReplacesTheConfigurationNode_data()
+    {
+        QTest::addColumn<bool>("secondInterfaceFirst");
+        QTest::addColumn<bool>("sameEnumeration");
+        QTest::newRow("after, later event") << false << false;
+        QTest::newRow("before, earlier event") << true << false;
+        QTest::newRow("after, same enumeration") << false << true;
+        QTest::newRow("before, same enumeration") << true << true;
+    }
+
+    // A composite stick: the joystick-only interface has the same IDs and
+    // name and no feature report. Wherever it comes, every frame goes to
+    // the node that carries report 0x59.
+    void secondInterfaceNeverReplacesTheConfigurationNode()
+    {
+        QFETCH(bool, secondInterfaceFirst);
+        QFETCH(bool, sameEnumeration);
+
+        FormFixture f;
+        MemoryHidBackend::DeviceTraits configuration = joystick("Stick");
+        configuration.featureReportIds = std::set<std::uint8_t>{0x59};
+        MemoryHidBackend::DeviceTraits joystickOnly = joystick("Stick");
+        joystickOnly.featureReportByteLength = 0;
+        joystickOnly.featureReportIds.emplace();
+
+        // Plugged without settling, a device waits for the next one's
+        // enumeration: both are then offered at once.
+        const auto plug = [&](const MemoryHidBackend::DeviceTraits &traits, bool last) {
+            return sameEnumeration && !last ? f.backend->plug(traits) : f.plugJoystick(traits);
+        };
+        const int firstId = plug(secondInterfaceFirst ? joystickOnly : configuration, false);
+        const int secondId = plug(secondInterfaceFirst ? configuration : joystickOnly, true);
+        const int configurationId = secondInterfaceFirst ? secondId : firstId;
+
+        QVERIFY(f.form.Joystick.Device);
+        QCOMPARE(f.form.Joystick.FeatureLen, 129);
+        TRY_VERIFY(!f.form.Timer3->isActive());
+        QCOMPARE(f.status(), QStringLiteral("Stick"));
+        QCOMPARE(f.sent().size(), 2u); // one read on connection: prepare and request
+        QVERIFY(!f.backend->transfers().empty());
+        for (const MemoryHidBackend::Transfer &t : f.backend->transfers())
+            QCOMPARE(t.device, configurationId);
+    }
+
     void connectionRecordsLengthAndNameAndKeepsThemAfterUnplug()
     {
         FormFixture f;
