@@ -15,6 +15,14 @@ bool TMainForm::preCMD()
 
 void TMainForm::Timer3Timer()
 {
+    // The prepare command readies the reply that the read then fetches: no
+    // other program's frame may come between them.
+    const SequenceLock held = m_operations.holdJoystick();
+    if (!held) {
+        Timer3->stop();
+        showStatus(failureText(Transfer::Read, held.result()), failureDetail(held.result()));
+        return;
+    }
     preCMD();
     Timer3->stop();
     Read_Param_DZ();

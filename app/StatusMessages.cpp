@@ -26,6 +26,8 @@ QString failureText(Transfer transfer, const HidResult &result)
         return noAccessText();
     case HidStatus::DeviceGone:
         return QCoreApplication::translate("Status", "The joystick went away during the transfer");
+    case HidStatus::Busy:
+        return QCoreApplication::translate("Status", "The joystick is busy with another program");
     case HidStatus::TransferFailed:
         break;
     }

@@ -70,6 +70,8 @@ CommandFailure hidFailure(const HidResult &result, const std::string &path, cons
         return failed("no access to the joystick at " + path + detail + ".\n" + accessAdvice());
     case HidStatus::DeviceGone:
         return failed("the joystick went away while " + doing + detail);
+    case HidStatus::Busy:
+        return failed("the joystick is busy with another program; nothing was sent" + detail);
     case HidStatus::TransferFailed:
     case HidStatus::Ok:
         break;

@@ -23,6 +23,7 @@ std::string accessProblem(const HidBackend &backend, const HidDeviceInfo &joysti
     case HidStatus::DeviceGone:
         return "gone";
     case HidStatus::TransferFailed:
+    case HidStatus::Busy:
         break;
     }
     return access.detail.empty() ? "cannot be opened" : access.detail;

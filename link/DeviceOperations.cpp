@@ -46,6 +46,11 @@ DeviceOperations::DeviceOperations(FrameBuffer &frame, const t_Device &joystick,
 {
 }
 
+SequenceLock DeviceOperations::holdJoystick() const
+{
+    return SequenceLock(m_joystick.Device, m_pause);
+}
+
 std::size_t DeviceOperations::blockReportLength() const
 {
     if (!m_joystick.Device)
@@ -58,6 +63,9 @@ Exchange DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group)
     buildShortCommand(m_frame, code, group);
     if (!m_joystick.Device)
         return notConnected(code);
+    const SequenceLock held = holdJoystick();
+    if (!held)
+        return failed(code, held.result());
     if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
         return failed(code, std::move(sent));
     return done(code);
@@ -65,6 +73,14 @@ Exchange DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group)
 
 bool DeviceOperations::prepare(Exchange *sent)
 {
+    // Held from before the pause: it is the joystick's gap after the last
+    // frame, whichever program sent that.
+    const SequenceLock held = holdJoystick();
+    if (!held) {
+        if (sent)
+            *sent = failed(CmdPrepare, held.result());
+        return true;
+    }
     m_pause(kPrepareDelayMs);
     if (!m_joystick.Device) {
         if (sent)
@@ -95,6 +111,9 @@ Exchange DeviceOperations::fetchParamBlock()
         return notConnected(CmdReadParam);
     if (const std::size_t length = blockReportLength(); length < kBlockLength)
         return tooShort(CmdReadParam, length);
+    const SequenceLock held = holdJoystick();
+    if (!held)
+        return failed(CmdReadParam, held.result());
     if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
         return failed(CmdReadParam, std::move(sent));
     m_pause(kReplyDelayMs);
@@ -117,6 +136,9 @@ Exchange DeviceOperations::writeParamBlock(const ParamTable &table)
         return notConnected(CmdWriteParam);
     if (const std::size_t length = blockReportLength(); length < kBlockLength)
         return tooShort(CmdWriteParam, length);
+    const SequenceLock held = holdJoystick();
+    if (!held)
+        return failed(CmdWriteParam, held.result());
     if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
         return failed(CmdWriteParam, std::move(sent));
     return done(CmdWriteParam);
@@ -124,6 +146,11 @@ Exchange DeviceOperations::writeParamBlock(const ParamTable &table)
 
 Exchange DeviceOperations::bootloader()
 {
+    // The settle belongs to the sequence: the joystick is on its way to the
+    // bootloader, and a frame now would reach it half-way.
+    const SequenceLock held = holdJoystick();
+    if (!held)
+        return failed(CmdPrepare, held.result());
     Exchange first;
     if (!prepare(&first))
         return first;

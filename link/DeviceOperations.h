@@ -9,6 +9,7 @@
 #include "HidResult.h"
 #include "ParamBlock.h"
 #include "Pause.h"
+#include "SequenceLock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,8 @@ struct Exchange {
         Done,
         NotConnected,   // no joystick: nothing was sent
         ReportTooShort, // report 0x59 cannot carry the parameter block: nothing was sent
-        Failed,         // a transfer failed; `failure` says which and why
+        Failed,         // a transfer failed, or the joystick stayed busy (HidStatus::Busy, nothing
+                        // sent); `failure` says which and why
     };
     Status status = Status::Done;
     HidResult failure;
@@ -44,13 +46,20 @@ class DeviceOperations {
 public:
     // Frames are built in `frame` and sent to `joystick.Device` at
     // `joystick.FeatureLen`; both are read afresh by every operation.
+    // Every operation holds the joystick's lock (SequenceLock.h) from its
+    // first transfer to its last; one that cannot get it sends nothing.
     DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause);
+
+    // Holds the connected joystick for a caller whose sequence spans several
+    // operations (the read on connection: prepare, then the block).
+    SequenceLock holdJoystick() const;
 
     // Builds and ciphers a short command; sends it when a joystick is connected.
     Exchange shortCommand(std::uint16_t code, std::uint8_t group = kGroup);
 
     // Pauses, then sends the prepare command if a joystick is connected.
-    // False, with nothing sent, when none is.
+    // False, with nothing sent, when none is; true when one is, even if the
+    // command failed or the joystick stayed busy (*sent says so).
     bool prepare(Exchange *sent = nullptr);
 
     // Sends the read request, waits for the joystick, fetches the reply and

@@ -58,6 +58,15 @@ public:
     virtual ~HidConnection() = default;
     virtual HidResult setFeature(const std::uint8_t *data, std::size_t size) = 0;
     virtual HidResult getFeature(std::uint8_t *data, std::size_t size) = 0;
+
+    // The advisory lock that Qorvane's programs take on a device around
+    // every sequence of transfers that belongs together, so that two of
+    // them never interleave their frames. One attempt, never waiting: Ok
+    // when this connection holds the lock now, Busy when another holder
+    // has it. The lock goes with the connection, and with the process that
+    // made it, so a program that dies leaves none behind.
+    virtual HidResult tryLock() = 0;
+    virtual void unlock() = 0;
 };
 
 // What a caller waits on to learn that the set of devices may have changed:

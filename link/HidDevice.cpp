@@ -59,6 +59,28 @@ HidResult HidDevice::checkAccess() const
     return m_backend.checkAccess(m_info);
 }
 
+HidResult HidDevice::tryLockExclusive()
+{
+    if (m_lockDepth > 0) {
+        ++m_lockDepth;
+        return HidResult::ok();
+    }
+    if (HidResult opened = ensureOpen(); !opened)
+        return opened;
+    HidResult locked = m_connection->tryLock();
+    if (locked)
+        m_lockDepth = 1;
+    return locked;
+}
+
+void HidDevice::unlockExclusive()
+{
+    // A connection closed meanwhile took its lock with it.
+    if (m_lockDepth == 0 || --m_lockDepth > 0 || !m_connection)
+        return;
+    m_connection->unlock();
+}
+
 void HidDevice::markUnplugged()
 {
     m_pluggedIn = false;
@@ -67,5 +89,6 @@ void HidDevice::markUnplugged()
 
 void HidDevice::close()
 {
+    m_lockDepth = 0;
     m_connection.reset();
 }

@@ -46,6 +46,14 @@ public:
     // Whether opening would be allowed, without opening.
     HidResult checkAccess() const;
 
+    // One attempt at the lock that Qorvane's programs share on the device
+    // (see HidConnection::tryLock), opening it first if need be. Holds
+    // nest: a sequence inside a longer one that holds the lock already
+    // gets it at once, and the lock goes only with the outermost release.
+    // SequenceLock.h waits for it.
+    HidResult tryLockExclusive();
+    void unlockExclusive();
+
     bool isPluggedIn() const { return m_pluggedIn; }
     // The device has gone: every later transfer fails without reaching the OS.
     void markUnplugged();
@@ -57,5 +65,6 @@ private:
     HidBackend &m_backend;
     HidDeviceInfo m_info;
     std::unique_ptr<HidConnection> m_connection;
+    int m_lockDepth = 0; // nested holds of the connection's lock
     bool m_pluggedIn = true;
 };

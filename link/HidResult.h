@@ -12,6 +12,7 @@ enum class HidStatus {
     PermissionDenied, // the device node exists but we may not open it
     DeviceGone,       // unplugged, before or during the call
     TransferFailed,   // the device refused the report, or moved fewer bytes
+    Busy,             // another program kept the device locked for longer than we wait
 };
 
 struct HidResult {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <linux/hidraw.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -51,6 +52,25 @@ public:
         // beyond them in the caller's buffer stays as it was.
         return transfer(Kind::Get, data, size);
     }
+
+    // flock on the node: every program that opens the same /dev/hidrawN and
+    // locks it is held off, whoever runs it, and the lock dies with the
+    // descriptor, so a program that crashes leaves none behind.
+    HidResult tryLock() override
+    {
+        int locked = 0;
+        do {
+            locked = ::flock(m_fd, LOCK_EX | LOCK_NB);
+        } while (locked < 0 && errno == EINTR);
+        if (locked == 0)
+            return HidResult::ok();
+        const int error = errno;
+        if (error == EWOULDBLOCK)
+            return HidResult::failure(HidStatus::Busy, m_path + " is locked by another program");
+        return HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + std::strerror(error));
+    }
+
+    void unlock() override { ::flock(m_fd, LOCK_UN); }
 
 private:
     enum class Kind { Set, Get };

@@ -17,6 +17,7 @@ HidResult statusResult(HidStatus status, const std::string &what)
     case HidStatus::PermissionDenied: return HidResult::failure(status, what + ": Permission denied");
     case HidStatus::DeviceGone: return HidResult::failure(status, what + ": No such device");
     case HidStatus::TransferFailed: return HidResult::failure(status, what + ": short transfer");
+    case HidStatus::Busy: return HidResult::failure(status, what + ": locked by another program");
     }
     return HidResult::ok();
 }
@@ -25,6 +26,9 @@ HidResult statusResult(HidStatus status, const std::string &what)
 class MemoryHidBackend::Connection : public HidConnection {
 public:
     Connection(MemoryHidBackend &backend, int device) : m_backend(backend), m_device(device) {}
+    ~Connection() override { m_backend.unlock(m_device, this); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
     HidResult setFeature(const std::uint8_t *data, std::size_t size) override
     {
         // The backend only reads through this pointer for a set.
@@ -34,6 +38,8 @@ public:
     {
         return m_backend.transfer(m_device, Direction::Get, data, size);
     }
+    HidResult tryLock() override { return m_backend.tryLock(m_device, this); }
+    void unlock() override { m_backend.unlock(m_device, this); }
 
 private:
     MemoryHidBackend &m_backend;
@@ -103,6 +109,37 @@ void MemoryHidBackend::failNextGet(int device, HidStatus status)
 void MemoryHidBackend::setOpenStatus(int device, HidStatus status)
 {
     m_devices[device].openStatus = status;
+}
+
+void MemoryHidBackend::setLockedElsewhere(int device, bool locked)
+{
+    Device &target = m_devices[device];
+    if (locked)
+        target.lockHolder = &target;
+    else if (target.lockHolder == &target)
+        target.lockHolder = nullptr;
+}
+
+bool MemoryHidBackend::isLocked(int device) const
+{
+    auto it = m_devices.find(device);
+    return it != m_devices.end() && it->second.lockHolder != nullptr;
+}
+
+HidResult MemoryHidBackend::tryLock(int device, const void *holder)
+{
+    Device &target = m_devices[device];
+    if (target.lockHolder != nullptr && target.lockHolder != holder)
+        return statusResult(HidStatus::Busy, "lock");
+    target.lockHolder = holder;
+    return HidResult::ok();
+}
+
+void MemoryHidBackend::unlock(int device, const void *holder)
+{
+    Device &target = m_devices[device];
+    if (target.lockHolder == holder)
+        target.lockHolder = nullptr;
 }
 
 int MemoryHidBackend::openCount(int device) const

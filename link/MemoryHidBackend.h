@@ -63,6 +63,10 @@ public:
     void failNextGet(int device, HidStatus status);
     // Opening (and checkAccess) fails with `status` until cleared with Ok.
     void setOpenStatus(int device, HidStatus status);
+    // Another program holds the device's lock (or lets it go).
+    void setLockedElsewhere(int device, bool locked);
+    // Whether any connection, or another program, holds the device's lock.
+    bool isLocked(int device) const;
 
     void setClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
     const std::vector<Transfer> &transfers() const { return m_transfers; }
@@ -86,9 +90,12 @@ private:
         std::deque<HidStatus> getFailures;
         HidStatus openStatus = HidStatus::Ok;
         int opens = 0;
+        const void *lockHolder = nullptr; // a Connection, or the device itself for another program
     };
 
     HidResult transfer(int device, Direction direction, std::uint8_t *data, std::size_t size);
+    HidResult tryLock(int device, const void *holder);
+    void unlock(int device, const void *holder);
     const Device *find(const HidDeviceInfo &info, int *id) const;
     void announceChange();
 

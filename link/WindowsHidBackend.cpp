@@ -331,6 +331,9 @@ public:
         , m_buffer(reportLength)
     {
     }
+    ~WindowsHidConnection() override { unlock(); }
+    WindowsHidConnection(const WindowsHidConnection &) = delete;
+    WindowsHidConnection &operator=(const WindowsHidConnection &) = delete;
 
     HidResult setFeature(const std::uint8_t *data, std::size_t size) override
     {
@@ -355,6 +358,37 @@ public:
         const std::size_t moved = std::min(size, m_buffer.size());
         std::memcpy(data, m_buffer.data(), moved);
         return HidResult::ok(moved);
+    }
+
+
+    // A named mutex made from the interface path stands in for the file
+    // lock of other systems: every program that uses the same name is held
+    // off, and a mutex whose owner dies is handed on (WAIT_ABANDONED) rather
+    // than left behind. Global, so that programs of other sessions count.
+    HidResult tryLock() override
+    {
+        if (!m_lock) {
+            m_lock = UniqueHandle(CreateMutexW(nullptr, FALSE, lockName(m_path).c_str()));
+            if (!m_lock)
+                return HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + systemMessage(GetLastError()));
+        }
+        switch (WaitForSingleObject(m_lock.get(), 0)) {
+        case WAIT_OBJECT_0:
+        case WAIT_ABANDONED:
+            m_locked = true;
+            return HidResult::ok();
+        case WAIT_TIMEOUT:
+            return HidResult::failure(HidStatus::Busy, m_path + " is locked by another program");
+        default:
+            return HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + systemMessage(GetLastError()));
+        }
+    }
+
+    void unlock() override
+    {
+        if (m_locked)
+            ReleaseMutex(m_lock.get());
+        m_locked = false;
     }
 
 private:
@@ -393,10 +427,21 @@ private:
         return HidResult::failure(status, describe(kind, reportId) + ": " + systemMessage(error));
     }
 
+    // The mutex's name: the path folded to one case (Windows spells it in
+    // either), its backslashes, which would name a namespace, replaced.
+    static std::wstring lockName(const std::string &path)
+    {
+        std::string name = "Global\\qorvane-hid-" + foldCase(path).substr(0, MAX_PATH - 32);
+        std::replace(name.begin() + static_cast<std::ptrdiff_t>(sizeof "Global\\" - 1), name.end(), '\\', '#');
+        return toWide(name);
+    }
+
     UniqueHandle m_handle;
     std::wstring m_widePath;
     std::string m_path;
     std::vector<std::uint8_t> m_buffer;
+    UniqueHandle m_lock; // the named mutex, made at the first tryLock()
+    bool m_locked = false;
 };
 
 // --- The message-only window --------------------------------------------------

@@ -21,6 +21,7 @@ struct FormFixture : WindowReadout {
     std::int64_t nowMs = 0;
     std::vector<int> pauses;
     // Pauses and transfers in the order they happened: "pause 5", "set 0010", "get".
+    // A transfer made without the joystick's lock held ends in " unlocked".
     QStringList timeline;
     // What the joystick answers to a fetch (zeros past its end).
     std::vector<std::uint8_t> reply;
@@ -51,15 +52,16 @@ struct FormFixture : WindowReadout {
     int plugJoystick(const MemoryHidBackend::DeviceTraits &traits = {})
     {
         const int id = backend->plug(traits);
+        const auto lockMark = [this, id] { return backend->isLocked(id) ? QString() : QStringLiteral(" unlocked"); };
         backend->setHandlers(
             id,
-            [this](const std::uint8_t *data, std::size_t size) {
+            [this, lockMark](const std::uint8_t *data, std::size_t size) {
                 const unsigned code = size > 4 ? data[3] | data[4] << 8 : 0;
-                timeline << QStringLiteral("set %1").arg(code, 4, 16, QLatin1Char('0'));
+                timeline << QStringLiteral("set %1").arg(code, 4, 16, QLatin1Char('0')) + lockMark();
                 return HidResult::ok();
             },
-            [this](std::uint8_t *data, std::size_t size) {
-                timeline << QStringLiteral("get");
+            [this, lockMark](std::uint8_t *data, std::size_t size) {
+                timeline << QStringLiteral("get") + lockMark();
                 for (std::size_t i = 0; i < size; ++i)
                     data[i] = i < reply.size() ? reply[i] : 0;
                 return HidResult::ok();

@@ -415,6 +415,34 @@ void TestLinuxHidBackend::staleKeyIsGoneWithoutOpening()
 
 // A node that is no hidraw device refuses the feature ioctls, which must come
 // back as failed transfers that name the report and the node.
+// Two opens of one node stand for two programs: flock holds off the
+// second until the first lets go or closes its descriptor.
+void TestLinuxHidBackend::connectionsOfTheNodeTakeTurns()
+{
+    LinuxHidBackend backend;
+    HidDeviceInfo info;
+    info.path = sys(QStringLiteral("locked-node")).toStdString();
+    writeFile(QStringLiteral("locked-node"), QByteArray(16, '\0'));
+
+    std::unique_ptr<HidConnection> first = backend.open(info, nullptr);
+    const std::unique_ptr<HidConnection> second = backend.open(info, nullptr);
+    QVERIFY(first && second);
+    QVERIFY(first->tryLock());
+    QVERIFY(first->tryLock()); // the holder again: still held
+    const HidResult busy = second->tryLock();
+    QCOMPARE(busy.status, HidStatus::Busy);
+    QVERIFY2(busy.detail.find(info.path) != std::string::npos, busy.detail.c_str());
+
+    first->unlock();
+    QVERIFY(second->tryLock());
+    QCOMPARE(first->tryLock().status, HidStatus::Busy);
+    second->unlock();
+
+    QVERIFY(first->tryLock());
+    first.reset(); // a program that dies: its descriptor takes the lock along
+    QVERIFY(second->tryLock());
+}
+
 void TestLinuxHidBackend::transferErrorsAreReported()
 {
     LinuxHidBackend backend;

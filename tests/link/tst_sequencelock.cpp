@@ -1,0 +1,207 @@
+#include "DeviceFilter.h"
+#include "DeviceOperations.h"
+#include "HidDevice.h"
+#include "MemoryHidBackend.h"
+#include "SequenceLock.h"
+
+#include <QTest>
+
+#include <functional>
+#include <numeric>
+#include <vector>
+
+// Every sequence of transfers holds the joystick's lock from its first
+// transfer to its last, and one that cannot get it in time sends nothing.
+class TestSequenceLock : public QObject {
+    Q_OBJECT
+
+    // One program's view of a joystick on the shared in-memory backend.
+    struct Program {
+        HidDevice device;
+        t_Device record;
+        FrameBuffer frame{};
+        std::vector<int> pauses;
+        std::function<void(int)> onPause;
+        DeviceOperations operations{frame, record, [this](int ms) {
+                                        pauses.push_back(ms);
+                                        if (onPause)
+                                            onPause(ms);
+                                    }};
+
+        Program(MemoryHidBackend &backend, const HidDeviceInfo &info)
+            : device(backend, info)
+        {
+            setMatchConstants(record);
+            record.Device = &device;
+            record.FeatureLen = 129;
+        }
+        int waitedMs() const { return std::accumulate(pauses.begin(), pauses.end(), 0); }
+    };
+
+    using Operation = std::function<Exchange(DeviceOperations &)>;
+    static Operation operation(const QString &name)
+    {
+        if (name == QLatin1String("read"))
+            return [](DeviceOperations &o) -> Exchange { return o.readParamBlock(); };
+        if (name == QLatin1String("write"))
+            return [](DeviceOperations &o) { return o.writeParamBlock(ParamTable{}); };
+        if (name == QLatin1String("defaults"))
+            return [](DeviceOperations &o) { return o.shortCommand(CmdDefaults); };
+        if (name == QLatin1String("prepare")) {
+            return [](DeviceOperations &o) {
+                Exchange sent;
+                o.prepare(&sent);
+                return sent;
+            };
+        }
+        return [](DeviceOperations &o) { return o.bootloader(); };
+    }
+
+    static void operations_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("ownPausesMs");
+        QTest::newRow("prepare") << QStringLiteral("prepare") << kPrepareDelayMs;
+        QTest::newRow("read") << QStringLiteral("read") << kReplyDelayMs;
+        QTest::newRow("write") << QStringLiteral("write") << 0;
+        QTest::newRow("defaults") << QStringLiteral("defaults") << 0;
+        QTest::newRow("bootloader") << QStringLiteral("bootloader")
+                                    << kPrepareDelayMs + 2 * kBootCommandGapMs + kBootSettleMs;
+    }
+
+private slots:
+    void everyTransferIsMadeUnderTheLock_data() { operations_data(); }
+    void everyTransferIsMadeUnderTheLock()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, ownPausesMs);
+
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        int unlocked = 0;
+        backend.setHandlers(
+            id,
+            [&](const std::uint8_t *, std::size_t) {
+                unlocked += backend.isLocked(id) ? 0 : 1;
+                return HidResult::ok();
+            },
+            [&](std::uint8_t *data, std::size_t size) {
+                unlocked += backend.isLocked(id) ? 0 : 1;
+                std::fill(data, data + size, std::uint8_t{0});
+                return HidResult::ok();
+            });
+        Program program(backend, backend.devices().front());
+        bool lockedDuringEveryPause = true;
+        program.onPause = [&](int) { lockedDuringEveryPause = lockedDuringEveryPause && backend.isLocked(id); };
+
+        QVERIFY(operation(name)(program.operations));
+        QVERIFY(!backend.transfers().empty());
+        QCOMPARE(unlocked, 0);
+        QVERIFY(lockedDuringEveryPause); // the settle and the gaps belong to the sequence
+        QCOMPARE(program.waitedMs(), ownPausesMs);
+        QVERIFY(!backend.isLocked(id));
+    }
+
+    void busyPastTheBoundSendsNothing_data() { operations_data(); }
+    void busyPastTheBoundSendsNothing()
+    {
+        QFETCH(QString, name);
+
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        backend.setLockedElsewhere(id, true);
+        Program program(backend, backend.devices().front());
+
+        const Exchange exchange = operation(name)(program.operations);
+        QCOMPARE(exchange.status, Exchange::Status::Failed);
+        QCOMPARE(exchange.failure.status, HidStatus::Busy);
+        QVERIFY(backend.transfers().empty());
+        // The whole bound, in short tries, and nothing of the operation's own pauses.
+        QCOMPARE(program.waitedMs(), kSequenceLockWaitMs);
+        QVERIFY(std::all_of(program.pauses.begin(), program.pauses.end(),
+                            [](int ms) { return ms == kSequenceLockPollMs; }));
+        QVERIFY(kSequenceLockWaitMs > kPrepareDelayMs + 2 * kBootCommandGapMs + kBootSettleMs);
+    }
+
+    // Two programs on one joystick: the second waits until the first has
+    // finished its sequence, and then runs its own whole.
+    void aWaitingProgramGoesOnceTheOtherLetsGo()
+    {
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        const HidDeviceInfo info = backend.devices().front();
+        Program first(backend, info);
+        Program second(backend, info);
+        auto held = std::make_unique<SequenceLock>(&first.device, [](int) {});
+        QVERIFY(*held);
+        second.onPause = [&](int) {
+            if (second.waitedMs() >= 1000)
+                held.reset();
+        };
+
+        QVERIFY(second.operations.writeParamBlock(ParamTable{}));
+        QCOMPARE(second.waitedMs(), 1000);
+        QCOMPARE(backend.transfers().size(), 1u);
+        QVERIFY(!backend.isLocked(id));
+    }
+
+    // The read on connection holds the joystick across the prepare command
+    // and the read; the inner sequences take the held lock without waiting.
+    void heldLockNestsAndGoesWithTheOutermostHold()
+    {
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        Program program(backend, backend.devices().front());
+        {
+            const SequenceLock outer = program.operations.holdJoystick();
+            QVERIFY(outer);
+            QVERIFY(program.operations.prepare());
+            QVERIFY(backend.isLocked(id));
+            QVERIFY(program.operations.readParamBlock());
+            QVERIFY(backend.isLocked(id));
+        }
+        QVERIFY(!backend.isLocked(id));
+        QCOMPARE(program.pauses, (std::vector<int>{kPrepareDelayMs, kReplyDelayMs}));
+    }
+
+    // A lock goes with its connection: a closed (or unplugged) device holds
+    // nothing, whatever its holders still think.
+    void closingTheDeviceReleasesItsLock()
+    {
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        HidDevice device(backend, backend.devices().front());
+        {
+            const SequenceLock held(&device, [](int) {});
+            QVERIFY(held);
+            device.markUnplugged();
+            QVERIFY(!backend.isLocked(id));
+        }
+        QVERIFY(!backend.isLocked(id));
+    }
+
+    // No joystick: nothing to hold and nothing to wait for.
+    void noDeviceHoldsNothing()
+    {
+        int paused = 0;
+        const SequenceLock held(nullptr, [&](int) { ++paused; });
+        QVERIFY(held);
+        QCOMPARE(paused, 0);
+    }
+
+    // Opening fails for another reason: said at once, without a wait.
+    void openFailureIsNotWaitedFor()
+    {
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        backend.setOpenStatus(id, HidStatus::PermissionDenied);
+        HidDevice device(backend, backend.devices().front());
+        int paused = 0;
+        const SequenceLock held(&device, [&](int) { ++paused; });
+        QCOMPARE(held.result().status, HidStatus::PermissionDenied);
+        QCOMPARE(paused, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSequenceLock)
+#include "tst_sequencelock.moc"
