@@ -92,9 +92,10 @@ void addOption(CLI::App &command, const CommandOption &option, Invocation &invoc
 void defineCommandLine(CLI::App &app, Invocation &invocation)
 {
     app.set_version_flag("--version", std::string("qorvanectl ") + kQorvanectlVersion, "Print the version and exit");
-    app.add_option(kDeviceOption, invocation.devicePath,
-                   "The joystick's hidraw node (see `qorvanectl list`); needed when several are connected")
-        ->type_name("PATH");
+    app.add_option(kDeviceOption, invocation.device,
+                   "The joystick's hidraw node, serial number or USB port (see `qorvanectl list`); "
+                   "needed when several are connected")
+        ->type_name("DEVICE");
     app.add_flag("--no-history", invocation.noHistory,
                  "Write without keeping what the joystick held (as QORVANE_NO_HISTORY=1 does)");
     app.require_subcommand(1);

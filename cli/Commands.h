@@ -21,7 +21,7 @@ struct CommandSpec;
 // What the user asked for.
 struct Invocation {
     const CommandSpec *command = nullptr;
-    std::string devicePath;               // --device; empty: the only joystick there is
+    std::string device;                   // --device: node, serial or port; empty: the only joystick
     bool noHistory = false;               // --no-history
     bool json = false;                    // list, show, history
     std::string file;                     // save, load

@@ -37,6 +37,15 @@ CommandFailure notKept(const std::vector<ValueChange> &differences)
     return CommandFailure(ExitMismatch, message);
 }
 
+// Node, serial number and port each name a joystick: the node as long as
+// it stays plugged in, the serial number wherever it is plugged in (when
+// it has one), the port whatever stick is in it.
+bool namesJoystick(const std::string &given, const HidDeviceInfo &joystick)
+{
+    return samePath(given, joystick.path) || (!joystick.serialNumber.empty() && given == joystick.serialNumber)
+        || (!joystick.usbPort.empty() && given == joystick.usbPort);
+}
+
 std::string joystickList(const std::vector<HidDeviceInfo> &joysticks)
 {
     std::string list;
@@ -108,22 +117,31 @@ std::string noJoystickFound()
     return "no joystick found (vendor " + hexId(kJoystickVendorId) + ", product 5606 or 5607)";
 }
 
-HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devicePath)
+HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &device)
 {
     const std::vector<HidDeviceInfo> joysticks = connectedJoysticks(backend);
-    if (!devicePath.empty()) {
+    if (!device.empty()) {
+        std::vector<HidDeviceInfo> named;
         for (const HidDeviceInfo &joystick : joysticks) {
-            if (samePath(devicePath, joystick.path))
-                return joystick;
+            if (namesJoystick(device, joystick))
+                named.push_back(joystick);
+        }
+        if (named.size() == 1)
+            return named.front();
+        if (named.size() > 1) {
+            throw badInput("--device " + device + " names several joysticks; nothing was sent. The joysticks are:"
+                           + joystickList(joysticks));
         }
         if (joysticks.empty())
-            throw failed("no joystick at " + devicePath + "; " + noJoystickFound() + "; is it plugged in?");
-        throw failed("no joystick at " + devicePath + "; the joysticks are:" + joystickList(joysticks));
+            throw failed("no joystick is " + device + "; " + noJoystickFound() + "; is it plugged in?");
+        throw failed("no joystick is " + device + "; the joysticks are:" + joystickList(joysticks));
     }
     if (joysticks.empty())
         throw failed(noJoystickFound() + "; is it plugged in?");
-    if (joysticks.size() > 1)
-        throw badInput("several joysticks are connected; choose one with --device PATH:" + joystickList(joysticks));
+    if (joysticks.size() > 1) {
+        throw badInput("several joysticks are connected; choose one with --device NODE, SERIAL or PORT:"
+                       + joystickList(joysticks));
+    }
     return joysticks.front();
 }
 
@@ -177,13 +195,13 @@ HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStill
 
 JoystickSession openJoystick(const CommandContext &context)
 {
-    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.devicePath),
+    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device),
                            context.pause);
 }
 
 JoystickSession openJoystickToWrite(const CommandContext &context)
 {
-    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.devicePath);
+    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.device);
     if (!context.invocation.dryRun)
         context.history.prepare(joystick);
     return JoystickSession(context.backend, joystick, context.pause);

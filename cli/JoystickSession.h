@@ -21,10 +21,12 @@ std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend);
 // "no joystick found (vendor 11c0, product 5606 or 5607)"
 std::string noJoystickFound();
 
-// The joystick at `devicePath` when it is given, else the only joystick
-// there is. Throws a CommandFailure when there is none (exit 1) or several
-// and no path (exit 2, listing them). Nothing is opened or sent.
-HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devicePath);
+// The joystick that `device` names by its node, serial number or USB port
+// when it is given, else the only joystick there is. Throws a
+// CommandFailure when there is none (exit 1), or several and no `device`
+// or a `device` that names more than one (exit 2); both list the
+// joysticks. Nothing is opened or sent.
+HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &device);
 
 // One joystick for one command, running the window's sequences through
 // DeviceOperations. Every call throws a CommandFailure when the joystick

@@ -43,6 +43,8 @@ int runList(CommandContext &context)
                 {"vendor", hexId(joystick.vendorId)},
                 {"product", hexId(joystick.productId)},
                 {"name", joystick.productName},
+                {"serial", joystick.serialNumber},
+                {"port", joystick.usbPort},
                 {"access", problem.empty()},
             };
             if (!problem.empty())
@@ -51,11 +53,17 @@ int runList(CommandContext &context)
         }
         context.out << jsonDocument(list);
     } else if (!joysticks.empty()) {
-        TextTable table({{"path", false}, {"id", false}, {"name", false}, {"access", false}});
+        TextTable table({{"path", false},
+                         {"id", false},
+                         {"serial", false},
+                         {"port", false},
+                         {"name", false},
+                         {"access", false}});
         for (const HidDeviceInfo &joystick : joysticks) {
             const std::string problem = accessProblem(context.backend, joystick);
             table.addRow({joystick.path, hexId(joystick.vendorId) + ":" + hexId(joystick.productId),
-                          joystick.productName, problem.empty() ? "yes" : problem});
+                          joystick.serialNumber, joystick.usbPort, joystick.productName,
+                          problem.empty() ? "yes" : problem});
         }
         table.print(context.out);
     }

@@ -32,7 +32,13 @@ std::string hexId(std::uint16_t id)
 std::string describeJoystick(const HidDeviceInfo &joystick)
 {
     const std::string name = joystick.productName.empty() ? "unnamed joystick" : joystick.productName;
-    return name + " (" + hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + ") at " + joystick.path;
+    std::string text = name + " (" + hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + ") at "
+        + joystick.path;
+    if (!joystick.serialNumber.empty())
+        text += ", serial " + joystick.serialNumber;
+    if (!joystick.usbPort.empty())
+        text += ", port " + joystick.usbPort;
+    return text;
 }
 
 TextTable::TextTable(std::vector<Column> columns)

@@ -415,13 +415,14 @@ private slots:
         otherOptions.joystick = {0x11C0, 0x5607, "Qorvane Second Stick"};
         JoystickEmulator second(otherOptions);
         EmulatedJoystick secondJoystick(bench.backend, second);
+        secondJoystick.setSerialAndPort("QS-0002", "1-2.3");
         secondJoystick.plug();
 
         const CliRun text = bench.run({"list"});
         QCOMPARE(text.exitCode, 0);
-        QCOMPARE(text.out, QStringLiteral("path          id         name                   access\n"
-                                          "/dev/memhid1  11c0:5606  Qorvane Test Joystick  yes\n"
-                                          "/dev/memhid2  11c0:5607  Qorvane Second Stick   yes\n"));
+        QCOMPARE(text.out, QStringLiteral("path          id         serial   port   name                   access\n"
+                                          "/dev/memhid1  11c0:5606                  Qorvane Test Joystick  yes\n"
+                                          "/dev/memhid2  11c0:5607  QS-0002  1-2.3  Qorvane Second Stick   yes\n"));
         const CliRun json = bench.run({"list", "--json"});
         QCOMPARE(json.exitCode, 0);
         QCOMPARE(json.out, QStringLiteral(R"([
@@ -430,6 +431,8 @@ private slots:
     "vendor": "11c0",
     "product": "5606",
     "name": "Qorvane Test Joystick",
+    "serial": "",
+    "port": "",
     "access": true
   },
   {
@@ -437,6 +440,8 @@ private slots:
     "vendor": "11c0",
     "product": "5607",
     "name": "Qorvane Second Stick",
+    "serial": "QS-0002",
+    "port": "1-2.3",
     "access": true
   }
 ]
@@ -448,12 +453,72 @@ private slots:
         // --device picks one; before or after the command.
         const CliRun show = bench.run({"--device", "/dev/memhid2", "show"});
         QCOMPARE(show.exitCode, 0);
-        QVERIFY(show.out.startsWith(QStringLiteral("joystick:   Qorvane Second Stick (11c0:5607) at /dev/memhid2\n")));
+        QVERIFY(show.out.startsWith(
+            QStringLiteral("joystick:   Qorvane Second Stick (11c0:5607) at /dev/memhid2, serial QS-0002, port 1-2.3\n")));
         QCOMPARE(second.receivedCodes(), kRead);
         QVERIFY(bench.codes().empty());
         QCOMPARE(bench.run({"set", "x.dz-low=7", "--device", "/dev/memhid1"}).exitCode, 0);
         QCOMPARE(int(bench.emulator.block().table[0]), 70);
         QCOMPARE(second.receivedCodes(), kRead);
+    }
+
+    void identicalSticks_data()
+    {
+        QTest::addColumn<QString>("secondSerial");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("chosen"); // 1 or 2; 0: neither
+        QTest::newRow("by node") << "QS-B" << "/dev/memhid3" << 0 << 2;
+        QTest::newRow("by serial") << "QS-B" << "QS-B" << 0 << 2;
+        QTest::newRow("by port") << "QS-B" << "1-2" << 0 << 1;
+        QTest::newRow("the other interface's node is no joystick") << "QS-B" << "/dev/memhid2" << 1 << 0;
+        QTest::newRow("names none") << "QS-B" << "QS-C" << 1 << 0;
+        QTest::newRow("a serial both carry") << "QS-A" << "QS-A" << 2 << 0;
+        QTest::newRow("no --device") << "QS-B" << "" << 2 << 0;
+    }
+
+    // Two sticks of one make, each with a joystick-only interface beside
+    // the one that carries the settings (same IDs, name, serial and port).
+    void identicalSticks()
+    {
+        QFETCH(QString, secondSerial);
+        QFETCH(QString, device);
+        QFETCH(int, exitCode);
+        QFETCH(int, chosen);
+
+        CliBench bench({}, false);
+        bench.joystick.setSerialAndPort("QS-A", "1-2");
+        bench.joystick.plug(); // memhid1
+        MemoryHidBackend::DeviceTraits joystickOnly;
+        joystickOnly.productName = JoystickEmulator::joystickIdentity().name;
+        joystickOnly.featureReportByteLength = 0;
+        joystickOnly.featureReportIds.emplace();
+        joystickOnly.serialNumber = "QS-A";
+        joystickOnly.usbPort = "1-2";
+        bench.backend.plug(joystickOnly); // memhid2
+        JoystickEmulator second;
+        EmulatedJoystick secondJoystick(bench.backend, second);
+        secondJoystick.setSerialAndPort(secondSerial.toStdString(), "1-3");
+        secondJoystick.plug(); // memhid3
+
+        const CliRun list = bench.run({"list"});
+        QCOMPARE(list.out.count(QLatin1Char('\n')), 3); // a heading and two sticks
+        QVERIFY(!list.out.contains(QStringLiteral("/dev/memhid2")));
+
+        std::vector<std::string> arguments{"set", "x.dz-low=7"};
+        if (!device.isEmpty())
+            arguments = {"--device", device.toStdString(), "set", "x.dz-low=7"};
+        const CliRun run = bench.run(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        const JoystickEmulator *target = chosen == 1 ? &bench.emulator : chosen == 2 ? &second : nullptr;
+        for (const JoystickEmulator *stick : {&bench.emulator, &second}) {
+            QCOMPARE(stick->receivedCodes(), stick == target ? kWriteAndReadBack : Codes{});
+            QCOMPARE(int(stick->block().table[0]), stick == target ? 70 : int(JoystickEmulator::defaultBlock().table[0]));
+        }
+        if (target == nullptr) { // both sticks named, so that the right one can be picked
+            QVERIFY2(run.err.contains(QStringLiteral("/dev/memhid1, serial QS-A, port 1-2")), qPrintable(run.err));
+            QVERIFY(run.err.contains(QStringLiteral("/dev/memhid3, serial ") + secondSerial + QStringLiteral(", port 1-3")));
+        }
     }
 
     void defaults()

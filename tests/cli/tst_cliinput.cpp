@@ -207,7 +207,7 @@ private slots:
              {std::vector<std::string>{"show"}, {"set", "x.dz-low=1"}, {"bootloader", "--yes"}, {"defaults"}}) {
             const CliRun run = bench.run(arguments);
             QCOMPARE(run.exitCode, 2);
-            QVERIFY2(run.err.contains(QStringLiteral("several joysticks are connected; choose one with --device PATH")),
+            QVERIFY2(run.err.contains(QStringLiteral("several joysticks are connected; choose one with --device NODE, SERIAL or PORT")),
                      qPrintable(run.err));
             QVERIFY(run.err.contains(QStringLiteral("\n  Qorvane Test Joystick (11c0:5606) at /dev/memhid1\n")));
             QVERIFY(run.err.contains(QStringLiteral("\n  Qorvane Test Joystick (11c0:5606) at /dev/memhid2\n")));

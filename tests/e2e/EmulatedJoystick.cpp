@@ -36,9 +36,11 @@ MemoryHidBackend::DeviceTraits traitsFor(const JoystickEmulator &emulator)
     traits.productId = identity.productId;
     traits.productName = identity.name;
     traits.featureReportByteLength = 0;
+    traits.featureReportIds.emplace();
     for (const JoystickEmulator::FeatureReport &report : emulator.featureReports()) {
         const auto length = static_cast<std::uint32_t>(report.length);
         traits.featureReportLengths[report.id] = length;
+        traits.featureReportIds->insert(report.id);
         traits.featureReportByteLength = std::max(traits.featureReportByteLength, length);
     }
     return traits;
@@ -58,9 +60,18 @@ EmulatedJoystick::~EmulatedJoystick()
     m_emulator.setDepartureHandler({});
 }
 
+void EmulatedJoystick::setSerialAndPort(std::string serial, std::string port)
+{
+    m_serial = std::move(serial);
+    m_port = std::move(port);
+}
+
 int EmulatedJoystick::plug()
 {
-    m_device = m_backend.plug(traitsFor(m_emulator));
+    MemoryHidBackend::DeviceTraits traits = traitsFor(m_emulator);
+    traits.serialNumber = m_serial;
+    traits.usbPort = m_port;
+    m_device = m_backend.plug(traits);
     m_backend.setHandlers(
         m_device,
         [this](const std::uint8_t *data, std::size_t size) {

@@ -4,6 +4,7 @@
 #include "MemoryHidBackend.h"
 
 #include <cstdint>
+#include <string>
 
 // Puts an emulated joystick on the in-memory HID bus: the backend's
 // transfers go to the emulator, and when the emulator leaves the bus (it
@@ -20,6 +21,9 @@ public:
     EmulatedJoystick(const EmulatedJoystick &) = delete;
     EmulatedJoystick &operator=(const EmulatedJoystick &) = delete;
 
+    // Where the stick is plugged in and its serial number, as the system
+    // lists them; from the next plug() on.
+    void setSerialAndPort(std::string serial, std::string port);
     // Connects the emulator under its current identity; returns the backend's
     // device number.
     int plug();
@@ -34,5 +38,7 @@ private:
 
     MemoryHidBackend &m_backend;
     JoystickEmulator &m_emulator;
+    std::string m_serial;
+    std::string m_port;
     int m_device = 0;
 };
