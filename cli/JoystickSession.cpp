@@ -147,6 +147,7 @@ HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devic
 
 JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause)
     : m_device(backend, joystick)
+    , m_pause(pause)
     , m_operations(m_frame, m_record, std::move(pause))
 {
     if (const HidResult access = m_device.checkAccess(); !access)
@@ -158,8 +159,21 @@ JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joyst
     m_record.ProductName = joystick.productName;
 }
 
+void JoystickSession::holdJoystick()
+{
+    if (m_held)
+        return;
+    m_held.emplace(&m_device, m_pause);
+    if (!*m_held) {
+        const HidResult result = m_held->result();
+        m_held.reset();
+        throw hidFailure(result, info().path, "waiting for the joystick");
+    }
+}
+
 BlockRead JoystickSession::readBlock()
 {
+    holdJoystick();
     Exchange prepared;
     m_operations.prepare(&prepared);
     if (!prepared)
@@ -172,18 +186,21 @@ BlockRead JoystickSession::readBlock()
 
 void JoystickSession::writeBlock(const ParamTable &table)
 {
+    holdJoystick();
     if (const Exchange written = m_operations.writeParamBlock(table); !written)
         throw exchangeFailure(written, info().path, "writing the parameter block");
 }
 
 void JoystickSession::restoreDefaults()
 {
+    holdJoystick();
     if (const Exchange sent = m_operations.shortCommand(CmdDefaults, kGroup); !sent)
         throw exchangeFailure(sent, info().path, "sending the restore-defaults command");
 }
 
 HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStillConnected)
 {
+    holdJoystick();
     const Exchange sequence = m_operations.bootloader();
     Exchange outcome = sequence;
     if (bootloaderLossAwaitsDeparture(sequence))

@@ -9,6 +9,7 @@
 #include "HidDevice.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devic
 
 // One joystick for one command, running the window's sequences through
 // DeviceOperations. Every call throws a CommandFailure when the joystick
-// does not answer as it should.
+// does not answer as it should. From its first transfer to the end of the
+// command the session holds the joystick's lock (SequenceLock.h), so that
+// a read, the write made from it and its read-back see no other program's
+// write in between.
 class JoystickSession {
 public:
     // Checks access first, without sending anything, so that a missing udev
@@ -54,10 +58,15 @@ public:
     HidResult bootloader(const std::function<bool()> &joystickStillConnected);
 
 private:
+    // Takes the lock for the rest of the command, if not held yet.
+    void holdJoystick();
+
     HidDevice m_device;
     t_Device m_record;
     FrameBuffer m_frame{};
+    PauseFunction m_pause;
     DeviceOperations m_operations;
+    std::optional<SequenceLock> m_held; // goes before the device it locks
 };
 
 // The joystick the command line names (--device), or the only one there

@@ -1,6 +1,7 @@
 // qorvanectl's commands against the emulated joystick: what they print,
 // their exit codes, and the frames and pauses that reached the joystick.
 #include "CliBench.h"
+#include "SequenceLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -519,6 +521,21 @@ private slots:
             QVERIFY2(run.err.contains(QStringLiteral("/dev/memhid1, serial QS-A, port 1-2")), qPrintable(run.err));
             QVERIFY(run.err.contains(QStringLiteral("/dev/memhid3, serial ") + secondSerial + QStringLiteral(", port 1-3")));
         }
+    }
+
+    void busyJoystick()
+    {
+        CliBench bench;
+        bench.backend.setLockedElsewhere(bench.joystick.device(), true);
+        for (const std::vector<std::string> &arguments :
+             {std::vector<std::string>{"show"}, {"set", "x.dz-low=1"}, {"defaults"}, {"bootloader", "--yes"}}) {
+            bench.pauses.clear();
+            const CliRun run = bench.run(arguments);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(QStringLiteral("the joystick is busy with another program")), qPrintable(run.err));
+            QCOMPARE(std::accumulate(bench.pauses.begin(), bench.pauses.end(), 0), kSequenceLockWaitMs);
+        }
+        QVERIFY(bench.backend.transfers().empty());
     }
 
     void defaults()
