@@ -245,6 +245,7 @@ JoystickEmulator::TransferResult JoystickEmulator::setFeature(const std::uint8_t
                      frame.data() + kKeyBegin, static_cast<std::uint8_t>(kKeyLength));
         }
     }
+    checkNotInterleaved(logged.code);
     handleFrame(frame.data(), frame.size(), logged.code);
     TransferResult result = finish(Status::Ok);
 
@@ -255,6 +256,18 @@ JoystickEmulator::TransferResult JoystickEmulator::setFeature(const std::uint8_t
         leave(Mode::Bootloader);
     }
     return result;
+}
+
+void JoystickEmulator::checkNotInterleaved(std::uint16_t code)
+{
+    // Two programs that do not take turns show here: a frame of any kind
+    // between a read request and the fetch of its reply, or between the two
+    // bootloader commands.
+    if (m_awaitingFetch)
+        violation("interleaved: frame " + hex(code, 4) + " between a read request and the fetch of its reply");
+    else if (m_boot1Seen && code != Boot2)
+        violation("interleaved: frame " + hex(code, 4) + " between CmdBoot1 and CmdBoot2");
+    m_awaitingFetch = false;
 }
 
 void JoystickEmulator::handleFrame(const std::uint8_t *frame, std::size_t size, std::uint16_t code)
@@ -324,6 +337,7 @@ void JoystickEmulator::handleReadRequest(const std::uint8_t *frame, std::size_t 
         return;
     }
 
+    m_awaitingFetch = true;
     m_pendingReply.assign(kReportLength, 0);
     std::copy(frame, frame + kHeaderSize, m_pendingReply.begin());
     m_pendingReply[kSubcommand] = m_block.flags;
@@ -362,6 +376,7 @@ JoystickEmulator::TransferResult JoystickEmulator::getFeature(std::uint8_t *data
         return finish(Status::Gone, 0);
     if (m_mode == Mode::Bootloader)
         return finish(Status::Refused, 0);
+    m_awaitingFetch = false; // whatever becomes of it, the fetch has come
     const std::uint8_t id = size > 0 ? data[kReportId] : 0;
     if (size == 0 || featureReportLength(id) == 0) {
         violation("GET_FEATURE of " + std::to_string(size) + " bytes for report " + hex(id, 2)
@@ -402,6 +417,7 @@ void JoystickEmulator::leave(Mode mode)
 {
     m_mode = mode;
     m_pendingReply.clear();
+    m_awaitingFetch = false;
     m_boot1Seen = false;
     if (m_onDeparture)
         m_onDeparture(mode);

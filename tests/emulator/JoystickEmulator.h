@@ -166,7 +166,8 @@ public:
     // were not refused), in order.
     std::vector<std::uint16_t> receivedCodes() const;
     // Frames that broke the wire format: a short command whose payload does
-    // not decipher to zeros, a wrong marker or group byte, an unknown code...
+    // not decipher to zeros, a wrong marker or group byte, an unknown code,
+    // a frame that came between two that belong together ("interleaved")...
     const std::vector<std::string> &violations() const { return m_violations; }
 
 private:
@@ -175,6 +176,7 @@ private:
     };
 
     bool lengthRefused(Direction direction, std::uint8_t id, std::size_t size);
+    void checkNotInterleaved(std::uint16_t code);
     void handleFrame(const std::uint8_t *frame, std::size_t size, std::uint16_t code);
     void handleShortCommand(std::uint16_t code);
     void handleReadRequest(const std::uint8_t *frame, std::size_t size);
@@ -188,6 +190,7 @@ private:
     ParamBlock m_block;
     Mode m_mode = Mode::Joystick;
     bool m_boot1Seen = false;
+    bool m_awaitingFetch = false; // a read request was taken and its reply not yet fetched
     bool m_vanishAfterFrame = false;
     std::vector<std::uint8_t> m_pendingReply; // answer to the last read request
     std::vector<std::uint8_t> m_longReport;   // what was last set on kLongReport

@@ -102,6 +102,7 @@ private slots:
     void flagsMalformedFrames();
     void readsWritesAndRestoresTheBlock();
     void leavesForTheBootloaderOnlyOnThePairInOrder();
+    void flagsInterleavedSequences();
     void faults();
     void declaresItsFeatureReports();
     void transferLengths_data();
@@ -217,6 +218,38 @@ void TestJoystickEmulator::leavesForTheBootloaderOnlyOnThePairInOrder()
     QCOMPARE(joystick.identity().productId, 0x5608);
     QCOMPARE(static_cast<std::uint16_t>(joystick.identity().productId ^ 0xA534), 0xF33C);
     QCOMPARE(send(joystick, readRequest()).status, JoystickEmulator::Status::Refused);
+}
+
+// What a second program that does not take turns leaves behind: a frame
+// between a read request and its fetch, or between the bootloader pair.
+void TestJoystickEmulator::flagsInterleavedSequences()
+{
+    Frame reply{};
+    {
+        JoystickEmulator joystick;
+        send(joystick, readRequest());
+        fetch(joystick, reply);
+        send(joystick, shortCommand(0x0010));
+        send(joystick, shortCommand(0x001C));
+        send(joystick, shortCommand(0x0058));
+        QVERIFY(joystick.violations().empty());
+    }
+    {
+        JoystickEmulator joystick;
+        send(joystick, readRequest());
+        send(joystick, writeFrame(rampTable()));
+        fetch(joystick, reply);
+        QCOMPARE(joystick.violations().size(), 1u);
+        QVERIFY2(joystick.violations().front().starts_with("interleaved: frame 0x0011 between a read request"),
+                 joystick.violations().front().c_str());
+    }
+    {
+        JoystickEmulator joystick;
+        send(joystick, shortCommand(0x001C));
+        send(joystick, shortCommand(0x0013));
+        QCOMPARE(joystick.violations().size(), 1u);
+        QVERIFY(joystick.violations().front().starts_with("interleaved: frame 0x0013 between CmdBoot1"));
+    }
 }
 
 void TestJoystickEmulator::faults()
