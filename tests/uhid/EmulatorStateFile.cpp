@@ -28,7 +28,7 @@ std::string hex(unsigned value, int width)
     return text;
 }
 
-std::string render(const JoystickEmulator &joystick)
+std::string render(const JoystickEmulator &joystick, int otherInterfaceRequests)
 {
     std::ostringstream out;
     const JoystickEmulator::Identity &identity = joystick.identity();
@@ -49,17 +49,19 @@ std::string render(const JoystickEmulator &joystick)
     out << "\nviolations " << joystick.violations().size() << '\n';
     for (const std::string &violation : joystick.violations())
         out << "violation " << violation << '\n';
+    out << "other-interface-requests " << otherInterfaceRequests << '\n';
     return out.str();
 }
 
 } // namespace
 
-bool writeEmulatorState(const std::string &path, const JoystickEmulator &joystick, std::string *error)
+bool writeEmulatorState(const std::string &path, const JoystickEmulator &joystick, int otherInterfaceRequests,
+                        std::string *error)
 {
     const std::string temporary = path + ".new";
     {
         std::ofstream file(temporary, std::ios::trunc);
-        file << render(joystick);
+        file << render(joystick, otherInterfaceRequests);
         file.close();
         if (!file) {
             *error = "cannot write " + temporary;

@@ -11,6 +11,7 @@
 //   codes 0010 0012 0011   (command codes received, in order)
 //   violations 0
 //   violation <text>       (one line per protocol violation)
+//   other-interface-requests 0 (feature requests that reached the joystick-only interface)
 //
 // The file is replaced atomically, so a reader never sees half of it.
 
@@ -18,4 +19,5 @@
 
 #include <string>
 
-bool writeEmulatorState(const std::string &path, const JoystickEmulator &joystick, std::string *error);
+bool writeEmulatorState(const std::string &path, const JoystickEmulator &joystick, int otherInterfaceRequests,
+                        std::string *error);

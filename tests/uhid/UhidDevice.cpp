@@ -69,7 +69,8 @@ bool UhidDevice::create(const Identity &identity, std::span<const std::uint8_t> 
         return false;
     }
     copyText(create.name, identity.name);
-    copyText(create.phys, "qorvane-uhid-joystick");
+    copyText(create.phys, identity.phys);
+    copyText(create.uniq, identity.uniq);
     create.rd_size = static_cast<std::uint16_t>(descriptor.size());
     create.bus = BUS_USB;
     create.vendor = identity.vendorId;

@@ -18,6 +18,8 @@ public:
         std::uint16_t vendorId = 0;
         std::uint16_t productId = 0;
         std::string name; // becomes HID_NAME, the product name without a USB parent
+        std::string phys; // becomes HID_PHYS, where a USB device would be "usb-<controller>-<port>/input<n>"
+        std::string uniq; // becomes HID_UNIQ, the serial number
     };
 
     UhidDevice() = default;

@@ -3,6 +3,7 @@
 // if the hardware were plugged in.
 //
 //   qorvane-uhid-joystick [--state FILE] [--product 0xNNNN] [--name TEXT]
+//                         [--serial TEXT] [--port TEXT] [--second-interface before|after]
 //                         [--second-feature-report] [--strict-lengths] [--uncalibrated]
 //                         [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...
 //
@@ -17,6 +18,17 @@
 // checks wLength. uhid does not pass on how much a GET_REPORT asked for: the
 // reply is always the report's own length, and the kernel hands the reader
 // no more than it asked for. --uncalibrated clears the calibration flag.
+//
+// --serial and --port set what a USB stick reports as its serial number
+// and where it is plugged in (the physical path, "usb-0000:00:14.0-2.3" by
+// default; each interface adds "/input<n>"), so that two emulators are
+// two identical sticks told apart. --second-interface adds what most real
+// sticks have: a joystick-only HID interface with the same IDs, name and
+// serial and no feature report, put on the bus before or after the one
+// that carries the settings. It answers every feature request with an
+// error, and the state file counts them ("other-interface-requests").
+// A frame of another program that comes between two frames that belong
+// together shows in the state file as an "interleaved" violation.
 
 #include "EmulatorStateFile.h"
 #include "JoystickEmulator.h"
@@ -63,9 +75,33 @@ std::vector<std::uint8_t> reportDescriptor(const std::vector<JoystickEmulator::F
     return descriptor;
 }
 
+// A joystick's own interface: two axes and eight buttons, and no feature
+// report, as the input side of a composite stick would declare it.
+const std::vector<std::uint8_t> kJoystickOnlyDescriptor = {
+    0x05, 0x01,             // Usage Page (Generic Desktop)
+    0x09, 0x04,             // Usage (Joystick)
+    0xA1, 0x01,             // Collection (Application)
+    0x09, 0x30, 0x09, 0x31, //   Usage (X), Usage (Y)
+    0x15, 0x00,             //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,       //   Logical Maximum (255)
+    0x75, 0x08, 0x95, 0x02, //   Report Size (8), Report Count (2)
+    0x81, 0x02,             //   Input (Data, Variable, Absolute)
+    0x05, 0x09,             //   Usage Page (Button)
+    0x19, 0x01, 0x29, 0x08, //   Usage Minimum (1), Usage Maximum (8)
+    0x25, 0x01,             //   Logical Maximum (1)
+    0x75, 0x01, 0x95, 0x08, //   Report Size (1), Report Count (8)
+    0x81, 0x02,             //   Input (Data, Variable, Absolute)
+    0xC0,                   // End Collection
+};
+
+enum class SecondInterface { None, Before, After };
+
 struct Options {
     std::string uhidNode = "/dev/uhid";
     std::string statePath;
+    std::string serial;
+    std::string port = "usb-0000:00:14.0-2.3";
+    SecondInterface secondInterface = SecondInterface::None;
     JoystickEmulator::Options emulator;
     std::vector<JoystickEmulator::Fault> faults;
 };
@@ -74,6 +110,7 @@ void usage(const char *program)
 {
     std::fprintf(stderr,
                  "usage: %s [--state FILE] [--product 0xNNNN] [--name TEXT] [--uhid NODE]\n"
+                 "          [--serial TEXT] [--port TEXT] [--second-interface before|after]\n"
                  "          [--second-feature-report] [--strict-lengths] [--uncalibrated]\n"
                  "          [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...\n"
                  "Puts an emulated Qorvane joystick on the HID bus until interrupted.\n",
@@ -114,6 +151,15 @@ std::optional<Options> parseArguments(int argc, char **argv)
             if (*end != '\0' || product > 0xFFFF)
                 return std::nullopt;
             options.emulator.joystick.productId = static_cast<std::uint16_t>(product);
+        } else if (argument == "--serial" && hasValue) {
+            options.serial = argv[++i];
+        } else if (argument == "--port" && hasValue) {
+            options.port = argv[++i];
+        } else if (argument == "--second-interface" && hasValue) {
+            const std::string where = argv[++i];
+            if (where != "before" && where != "after")
+                return std::nullopt;
+            options.secondInterface = where == "before" ? SecondInterface::Before : SecondInterface::After;
         } else if (argument == "--second-feature-report") {
             options.emulator.longReport = true;
         } else if (argument == "--strict-lengths") {
@@ -132,10 +178,6 @@ std::optional<Options> parseArguments(int argc, char **argv)
     return options;
 }
 
-UhidDevice::Identity uhidIdentity(const JoystickEmulator::Identity &identity)
-{
-    return {identity.vendorId, identity.productId, identity.name};
-}
 
 class Frontend {
 public:
@@ -150,7 +192,15 @@ public:
 
     bool start(std::string *error)
     {
-        if (!m_device.open(m_options.uhidNode, error) || !plug(error))
+        if (!m_device.open(m_options.uhidNode, error))
+            return false;
+        if (m_options.secondInterface != SecondInterface::None && !m_other.open(m_options.uhidNode, error))
+            return false;
+        if (m_options.secondInterface == SecondInterface::Before && !plugOther(0, error))
+            return false;
+        if (!plug(error))
+            return false;
+        if (m_options.secondInterface == SecondInterface::After && !plugOther(1, error))
             return false;
         return saveState(error);
     }
@@ -175,14 +225,51 @@ public:
         return handled && followDeparture(error) && saveState(error);
     }
 
+    // One event for the joystick-only interface: every feature request is
+    // one that went to the wrong node.
+    bool handleOtherEvent(std::string *error)
+    {
+        uhid_event event{};
+        if (!m_other.readEvent(&event, error))
+            return false;
+        bool handled = true;
+        if (event.type == UHID_GET_REPORT) {
+            ++m_otherRequests;
+            handled = m_other.replyGetReport(event.u.get_report.id, EIO, {}, error);
+        } else if (event.type == UHID_SET_REPORT) {
+            ++m_otherRequests;
+            handled = m_other.replySetReport(event.u.set_report.id, EIO, error);
+        } else {
+            return true;
+        }
+        return handled && saveState(error);
+    }
+
     bool stillOnTheBus() const { return m_device.exists(); }
     int eventFd() const { return m_device.fd(); }
+    // -1 without a second interface.
+    int otherEventFd() const { return m_other.exists() ? m_other.fd() : -1; }
 
 private:
+    UhidDevice::Identity uhidIdentity(const JoystickEmulator::Identity &identity, int interfaceNumber) const
+    {
+        return {identity.vendorId, identity.productId, identity.name,
+                m_options.port + "/input" + std::to_string(interfaceNumber), m_options.serial};
+    }
+
+    // The configuration interface comes second when the other one is put on the bus before it.
+    int configurationInterface() const { return m_options.secondInterface == SecondInterface::Before ? 1 : 0; }
+
+    bool plugOther(int interfaceNumber, std::string *error)
+    {
+        return m_other.create(uhidIdentity(m_joystick.identity(), interfaceNumber), kJoystickOnlyDescriptor, error);
+    }
+
     bool plug(std::string *error)
     {
         const JoystickEmulator::Identity &identity = m_joystick.identity();
-        if (!m_device.create(uhidIdentity(identity), reportDescriptor(m_joystick.featureReports()), error))
+        if (!m_device.create(uhidIdentity(identity, configurationInterface()),
+                             reportDescriptor(m_joystick.featureReports()), error))
             return false;
         std::printf("qorvane-uhid-joystick: on the bus as %04x:%04x \"%s\"\n", identity.vendorId,
                     identity.productId, identity.name.c_str());
@@ -237,6 +324,9 @@ private:
             return true;
         const JoystickEmulator::Mode mode = *m_departure;
         m_departure.reset();
+        // The whole stick leaves; its bootloader has no joystick interface.
+        if (m_other.exists() && !m_other.destroy(error))
+            return false;
         if (!m_device.destroy(error))
             return false;
         std::printf("qorvane-uhid-joystick: left the bus\n");
@@ -246,12 +336,15 @@ private:
 
     bool saveState(std::string *error) const
     {
-        return m_options.statePath.empty() || writeEmulatorState(m_options.statePath, m_joystick, error);
+        return m_options.statePath.empty()
+            || writeEmulatorState(m_options.statePath, m_joystick, m_otherRequests, error);
     }
 
     Options m_options;
     JoystickEmulator m_joystick;
     UhidDevice m_device;
+    UhidDevice m_other; // the joystick-only interface, when there is one
+    int m_otherRequests = 0;
     std::optional<JoystickEmulator::Mode> m_departure;
 };
 
@@ -291,7 +384,8 @@ int main(int argc, char **argv)
     }
     // A "vanish" fault takes the device off the bus for good; then we are done.
     while (frontend.stillOnTheBus()) {
-        std::array<pollfd, 2> fds{{{frontend.eventFd(), POLLIN, 0}, {stopFd, POLLIN, 0}}};
+        std::array<pollfd, 3> fds{
+            {{frontend.eventFd(), POLLIN, 0}, {stopFd, POLLIN, 0}, {frontend.otherEventFd(), POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -300,7 +394,8 @@ int main(int argc, char **argv)
         }
         if (fds[1].revents != 0)
             break;
-        if (fds[0].revents != 0 && !frontend.handleEvent(&error)) {
+        if ((fds[0].revents != 0 && !frontend.handleEvent(&error))
+            || (fds[2].revents != 0 && !frontend.handleOtherEvent(&error))) {
             std::fprintf(stderr, "qorvane-uhid-joystick: %s\n", error.c_str());
             return 1;
         }
