@@ -68,8 +68,9 @@ until run list && grep -q '11c0:5606' "$work/out"; do
     sleep 0.1
 done
 
-# list: path, id, name, access.
-if [ "$status" -eq 0 ] && grep -Eq '^/dev/hidraw[0-9]+ +11c0:5606 +Qorvane Test Joystick +yes$' "$work/out"; then
+# list: path, id, serial (none given), port, name, access.
+if [ "$status" -eq 0 ] \
+    && grep -Eq '^/dev/hidraw[0-9]+ +11c0:5606 +usb-0000:00:14.0-2.3 +Qorvane Test Joystick +yes$' "$work/out"; then
     pass "list"
 else
     fail "list (status $status)"
@@ -216,4 +217,134 @@ else
 fi
 
 [ "$(state_line violations)" = "0" ] || fail "the joystick saw frames that break the wire format: $(grep '^violation' "$state")"
+kill $frontend 2>/dev/null
+wait $frontend 2>/dev/null
+
+# Starts an emulated stick with the given front-end options, its state in
+# $1; sets $started to its pid.
+start_stick() {
+    stick_state=$1
+    shift
+    rm -f "$stick_state"
+    "$QORVANE_FRONTEND" --state "$stick_state" "$@" >>"$work/frontend.log" 2>&1 &
+    started=$!
+}
+# Waits until list shows $1 joysticks.
+wait_for_sticks() {
+    tries=0
+    until run list && [ "$(grep -c ' 11c0:5606 ' "$work/out")" -eq "$1" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 100 ] && return 1
+        sleep 0.1
+    done
+}
+stop_sticks() {
+    kill "$@" 2>/dev/null
+    wait "$@" 2>/dev/null
+    tries=0
+    while run list && grep -q ' 11c0:5606 ' "$work/out" && [ "$tries" -lt 100 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+}
+# Field $2 of state file $1.
+field() {
+    sed -n "s/^$2 //p" "$1"
+}
+
+# A composite stick: a joystick-only interface with the same IDs, name,
+# serial and port, on the bus before or after the configuration node. One
+# joystick is listed, and every frame reaches the configuration node.
+for order in before after; do
+    start_stick "$TMPDIR/composite.state" --second-interface "$order" --serial QS-1 --port usb-0000:00:14.0-4
+    stick=$started
+    if ! wait_for_sticks 1; then
+        fail "second interface $order: the stick never showed up"
+        stop_sticks $stick
+        continue
+    fi
+    nodes=$(ls /sys/class/hidraw | wc -l)
+    run set x.dz-low=1.5
+    set_status=$status
+    run list --json
+    if [ "$set_status" -eq 0 ] && [ "$(grep -c '"path"' "$work/out")" -eq 1 ] && [ "$nodes" -ge 2 ] \
+        && grep -q '"serial": "QS-1"' "$work/out" && grep -q '"port": "usb-0000:00:14.0-4"' "$work/out" \
+        && [ "$(field "$TMPDIR/composite.state" codes)" = "0010 0012 0011 0010 0012" ] \
+        && [ "$(field "$TMPDIR/composite.state" other-interface-requests)" = "0" ] \
+        && [ "$(field "$TMPDIR/composite.state" violations)" = "0" ]; then
+        pass "second interface $order the configuration node"
+    else
+        fail "second interface $order (set status $set_status, $nodes hidraw nodes, codes $(field "$TMPDIR/composite.state" codes), other $(field "$TMPDIR/composite.state" other-interface-requests))"
+    fi
+    stop_sticks $stick
+done
+
+# Two identical sticks, told apart by serial number and by port.
+start_stick "$TMPDIR/a.state" --serial QS-A --port usb-0000:00:14.0-5
+stick_a=$started
+start_stick "$TMPDIR/b.state" --serial QS-B --port usb-0000:00:14.0-6
+stick_b=$started
+if wait_for_sticks 2; then
+    node_a=$(grep ' QS-A ' "$work/out" | cut -d' ' -f1)
+    run show
+    if [ "$status" -eq 2 ] && grep -q 'serial QS-A, port usb-0000:00:14.0-5' "$work/err" \
+        && grep -q 'serial QS-B, port usb-0000:00:14.0-6' "$work/err" \
+        && [ -z "$(field "$TMPDIR/a.state" codes)" ] && [ -z "$(field "$TMPDIR/b.state" codes)" ]; then
+        pass "two sticks and no --device: exit 2, both listed"
+    else
+        fail "two sticks and no --device (status $status)"
+    fi
+    run --device QS-B set x.dz-low=3.3
+    if [ "$status" -eq 0 ] && [ "$(field "$TMPDIR/b.state" codes)" = "0010 0012 0011 0010 0012" ] \
+        && [ "$(field "$TMPDIR/b.state" table | cut -d' ' -f1)" = "21" ] && [ -z "$(field "$TMPDIR/a.state" codes)" ]; then
+        pass "--device by serial"
+    else
+        fail "--device by serial (status $status, a: $(field "$TMPDIR/a.state" codes), b: $(field "$TMPDIR/b.state" codes))"
+    fi
+    run --device usb-0000:00:14.0-5 set x.dz-low=1.1
+    if [ "$status" -eq 0 ] && [ "$(field "$TMPDIR/a.state" codes)" = "0010 0012 0011 0010 0012" ] \
+        && [ "$(field "$TMPDIR/a.state" table | cut -d' ' -f1)" = "0b" ] \
+        && [ "$(field "$TMPDIR/b.state" codes)" = "0010 0012 0011 0010 0012" ]; then
+        pass "--device by port"
+    else
+        fail "--device by port (status $status, a: $(field "$TMPDIR/a.state" codes), b: $(field "$TMPDIR/b.state" codes))"
+    fi
+    run --device QS-C show
+    if [ "$status" -eq 1 ] && grep -q 'serial QS-A' "$work/err"; then
+        pass "--device that names no stick: exit 1"
+    else
+        fail "--device that names no stick (status $status)"
+    fi
+
+    # Another program holds stick A (flock on its node, as Qorvane's
+    # programs take it): qorvanectl waits its bound, then sends nothing.
+    if command -v flock >/dev/null 2>&1 && [ -n "$node_a" ]; then
+        codes_before=$(field "$TMPDIR/a.state" codes)
+        flock "$node_a" sleep 9 &
+        holder=$!
+        sleep 0.5
+        run --device QS-A show
+        if [ "$status" -eq 1 ] && grep -q 'the joystick is busy with another program' "$work/err" \
+            && [ "$(field "$TMPDIR/a.state" codes)" = "$codes_before" ]; then
+            pass "busy stick: exit 1, nothing sent"
+        else
+            fail "busy stick (status $status)"
+        fi
+        wait $holder
+        run --device QS-A show
+        if [ "$status" -eq 0 ]; then
+            pass "the stick once the other program let go"
+        else
+            fail "the stick once the other program let go (status $status)"
+        fi
+    else
+        echo "QORVANECTL-E2E: SKIP: busy stick (no flock or no node)"
+    fi
+    for file in "$TMPDIR/a.state" "$TMPDIR/b.state"; do
+        [ "$(field "$file" violations)" = "0" ] || fail "$file: $(grep '^violation' "$file")"
+    done
+else
+    fail "two identical sticks never both showed up"
+fi
+stop_sticks $stick_a $stick_b
 verdict
