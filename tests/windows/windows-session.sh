@@ -259,15 +259,16 @@ stop_frontend() {
     frontend_pid=""
 }
 # Until qorvanectl.exe finds a joystick: Wine learns of it through udev.
+# Bounded by time rather than by tries: each try is a Wine start, which
+# under TCG on a busy machine takes from a few seconds to half a minute.
 wait_for_joystick() {
-    tries=12
-    while [ "$tries" -gt 0 ]; do
+    give_up_at=$(($(date +%s) + 180))
+    while :; do
         run_win list
         [ "$status" -eq 0 ] && return 0
+        [ "$(date +%s)" -lt "$give_up_at" ] || return 1
         sleep 2
-        tries=$((tries - 1))
     done
-    return 1
 }
 
 # A joystick that refuses the fetch, and one that leaves before it answers:
@@ -280,7 +281,7 @@ for case in "refuse-get|failed (get feature report 0x59 on " "vanish|went away w
     "$QORVANE_FRONTEND" --state "/run/$fault.state" --fault "$fault" >"/run/frontend-$fault.log" 2>&1 &
     frontend_pid=$!
     if ! wait_for_joystick; then
-        check_failed "qorvanectl.exe did not find the joystick with fault $fault"
+        check_failed "qorvanectl.exe did not find the joystick with fault $fault: $(cat "$err_file"; ls /dev/hidraw* 2>&1)"
         stop_frontend
         continue
     fi
