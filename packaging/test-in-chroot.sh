@@ -118,10 +118,13 @@ step "copying $revision (HEAD of $source_dir) to /root/qorvane"
 mkdir -p "$dir/root/qorvane"
 git -C "$source_dir" archive --format=tar HEAD | tar -x -C "$dir/root/qorvane"
 
-# A login shell's environment, not the caller's.
+# A login shell's environment, not the caller's. Run in the background and
+# waited for, because the shell runs its traps only once a foreground
+# command has ended: a SIGTERM would otherwise wait for all of `make test`.
 in_chroot() {
     chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        LANG=C.UTF-8 /bin/sh -c "$1"
+        LANG=C.UTF-8 /bin/sh -c "$1" </dev/null &
+    wait $!
 }
 
 step "make test"
