@@ -6,6 +6,7 @@
 // declaration order, as one session of the program.
 
 #include "DecimalSpinEdit.h"
+#include "DeviceFilter.h"
 #include "HidDeviceController.h"
 #include "JoystickEmulator.h"
 #include "LinuxHidBackend.h"
@@ -15,6 +16,7 @@
 #include "TryMacros.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,6 +42,7 @@ struct FrontendState {
     QStringList codes;
     int violations = -1;
     QStringList violationTexts;
+    int otherInterfaceRequests = -1; // feature requests that reached the joystick-only interface
 };
 
 std::optional<FrontendState> readState(const QString &path)
@@ -66,6 +69,8 @@ std::optional<FrontendState> readState(const QString &path)
             state.violations = value.toInt();
         } else if (key == u"violation") {
             state.violationTexts << value;
+        } else if (key == u"other-interface-requests") {
+            state.otherInterfaceRequests = value.toInt();
         }
     }
     return state;
@@ -100,6 +105,9 @@ private slots:
     void readsAStrictJoystickWithALongerReport();
     void writesAndRestoresOnTheStrictJoystick();
     void bootsTheStrictJoystick();
+    void usesOnlyTheConfigurationNode_data();
+    void usesOnlyTheConfigurationNode();
+    void takesTurnsWithTwoQorvanectlLoops();
     void cleanupTestCase();
 
 private:
@@ -343,6 +351,147 @@ void TestKernelGuest::bootsTheStrictJoystick()
     QCOMPARE(joystick.codes.mid(4), (QStringList{QStringLiteral("0010"), QStringLiteral("001c"),
                                                  QStringLiteral("0058")}));
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+void TestKernelGuest::usesOnlyTheConfigurationNode_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("joystick-only interface after") << QStringLiteral("after");
+    QTest::newRow("joystick-only interface before") << QStringLiteral("before");
+}
+
+// A composite stick: beside the node that carries report 0x59, a
+// joystick-only interface with the same IDs, name and serial and no
+// feature report. Wherever it comes, the window works the configuration
+// node, and not one request reaches the other.
+void TestKernelGuest::usesOnlyTheConfigurationNode()
+{
+    QFETCH(QString, order);
+
+    QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!findDevice(m_form->HidCtl->backend(), 0x5608).has_value()
+                                 && !findDevice(m_form->HidCtl->backend(), 0x5606).has_value(),
+                             kPlugTimeoutMs);
+    m_form->ParamEdits.at(0)->setValue(9.9);
+    QVERIFY(startFrontend({QStringLiteral("--second-interface"), order, QStringLiteral("--serial"),
+                           QStringLiteral("QS-COMPOSITE")}));
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(gridShows(m_defaults.table), kPlugTimeoutMs);
+    // Both nodes are listed; the window holds the one with the report.
+    int nodes = 0;
+    for (const HidDeviceInfo &info : m_form->HidCtl->backend().devices())
+        nodes += info.vendorId == kVendorId && info.productId == 0x5606 ? 1 : 0;
+    QCOMPARE(nodes, 2);
+    QVERIFY(m_form->Joystick.Device);
+    QVERIFY(isConfigurationNode(m_form->Joystick.Device->info()));
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Qorvane Test Joystick"));
+    QCOMPARE(m_form->Joystick.FeatureLen, 129);
+
+    m_form->ParamEdits.at(0)->setValue(1.2);
+    click("sButton1");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 3, kPlugTimeoutMs);
+    QCOMPARE(frontendState().table[0], 12);
+    click("sButton2");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 4, kPlugTimeoutMs);
+    click("btnStart");
+    TRY_VERIFY_WITH_TIMEOUT(findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
+
+    const FrontendState joystick = frontendState();
+    QCOMPARE(joystick.codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012"), QStringLiteral("0011"),
+                                          QStringLiteral("0013"), QStringLiteral("0010"), QStringLiteral("001c"),
+                                          QStringLiteral("0058")}));
+    QCOMPARE(joystick.mode, QStringLiteral("bootloader"));
+    QCOMPARE(joystick.otherInterfaceRequests, 0);
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+// The window and two qorvanectl loops work one stick at once. Each takes
+// its turn: the emulator sees no frame between two that belong together
+// (it would count an "interleaved" violation), every qorvanectl read-back
+// matches what it wrote (else exit 3), and every read comes back whole.
+void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
+{
+    // Per qorvanectl loop, a set or a show each; the window takes its turns
+    // for as long as they run, a round every few dozen milliseconds.
+    constexpr int kRounds = 20;
+    constexpr int kLoopsTimeoutMs = 150 * 1000; // inside the test function's and the guest's bounds under TCG
+    const QString qorvanectl = qEnvironmentVariable("QORVANE_CTL");
+    if (!QFileInfo(qorvanectl).isExecutable())
+        QSKIP("QORVANE_CTL names no qorvanectl");
+
+    QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
+    QVERIFY(startFrontend());
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs);
+
+    const auto loop = [&](const char *first, const char *second) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        const QString script = QStringLiteral(
+            "i=0; while [ $i -lt %1 ]; do "
+            "\"$0\" set %2 || exit $?; \"$0\" show --json >/dev/null || exit $?; "
+            "\"$0\" set %3 || exit $?; i=$((i + 2)); done");
+        process->start(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), script.arg(kRounds).arg(QLatin1String(first), QLatin1String(second)),
+                        qorvanectl});
+        return process;
+    };
+    const std::unique_ptr<QProcess> xLoop = loop("x.dz-low=1.0", "x.dz-low=2.0");
+    const std::unique_ptr<QProcess> yLoop = loop("y.dz-high=3.0", "y.dz-high=4.0");
+    QVERIFY(xLoop->waitForStarted() && yLoop->waitForStarted());
+
+    // The window's own turns meanwhile: Write, then the read it makes on
+    // connection, with the grid's twist column as its mark.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int windowRounds = 0;
+    const QString name = QStringLiteral("Qorvane Test Joystick");
+    QString windowFailure;
+    const auto check = [&](const char *step) {
+        if (widget<QLabel>("sLabelFX3")->text() != name) {
+            windowFailure = QStringLiteral("round %1, %2: %3 (%4)")
+                                .arg(windowRounds)
+                                .arg(QLatin1String(step), widget<QLabel>("sLabelFX3")->text(),
+                                     widget<QLabel>("sLabelFX3")->toolTip());
+        }
+        return windowFailure.isEmpty();
+    };
+    while ((xLoop->state() != QProcess::NotRunning || yLoop->state() != QProcess::NotRunning)
+           && elapsed.elapsed() < kLoopsTimeoutMs) {
+        m_form->ParamEdits.at(2 * 3)->setValue(0.1 * (windowRounds % 20));
+        click("sButton1");
+        if (!check("Write"))
+            break;
+        m_form->Timer3Timer();
+        if (!check("read")) // not busy, and a whole reply
+            break;
+        if (std::lround(editor(2, 0) * 10) != windowRounds % 20) {
+            windowFailure = QStringLiteral("round %1: the read shows %2").arg(windowRounds).arg(editor(2, 0));
+            break;
+        }
+        ++windowRounds;
+        QTest::qWait(20);
+    }
+    QVERIFY2(windowFailure.isEmpty(),
+             qPrintable(windowFailure + QLatin1Char('\n') + frontendState().violationTexts.join(u'\n')));
+    // waitForFinished() is false for a process that has finished already.
+    for (QProcess *process : {xLoop.get(), yLoop.get()})
+        QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(kPlugTimeoutMs));
+    QCOMPARE(xLoop->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(xLoop->exitCode(), 0);
+    QCOMPARE(yLoop->exitCode(), 0);
+    QVERIFY2(windowRounds >= 10, qPrintable(QString::number(windowRounds)));
+
+    const FrontendState joystick = frontendState();
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+    // Each loop's pass: two sets (prepare, request, write, prepare, request)
+    // and a show (prepare, request); each window round: a write, a prepare
+    // and a request.
+    const int qorvanectlFrames = 2 * (kRounds / 2) * (2 * 5 + 2);
+    QCOMPARE(joystick.codes.size(), 2 + qorvanectlFrames + windowRounds * 3);
 }
 
 void TestKernelGuest::cleanupTestCase()
