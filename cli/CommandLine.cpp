@@ -142,14 +142,19 @@ std::vector<std::string> argumentCandidates(const CommandSpec &command, const st
     return candidates;
 }
 
-// Candidates for a path after --device: the joysticks there are. Files
-// otherwise, as a node may be given that the listing does not show.
+// Candidates after --device: the joysticks there are, by node, serial and
+// port. Files otherwise, as a node may be given that the listing does not show.
 std::vector<std::string> deviceCandidates(const HidBackend &backend)
 {
     std::vector<std::string> paths;
     try {
-        for (const HidDeviceInfo &joystick : connectedJoysticks(backend))
+        for (const HidDeviceInfo &joystick : connectedJoysticks(backend)) {
             paths.push_back(joystick.path);
+            for (const std::string *name : {&joystick.serialNumber, &joystick.usbPort}) {
+                if (!name->empty())
+                    paths.push_back(*name);
+            }
+        }
     } catch (const std::exception &) {
         // A system without a device manager: nothing to offer but files.
     }
