@@ -89,7 +89,7 @@ field Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer '$(fie
 # Debian 13 renamed the libraries whose ABI holds a time_t (the 64-bit
 # time_t transition): libqt6core6 is libqt6core6t64 there.
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libudev1 libstdc++6 libc6; do
-    names Depends | grep -qxE "${dep}(t64)?" || fail "Depends lacks $dep: $(field Depends)"
+    names Depends | grep -qxF -e "$dep" -e "${dep}t64" || fail "Depends lacks $dep: $(field Depends)"
 done
 names Recommends | grep -qxF qt6-wayland || fail "Recommends lacks qt6-wayland"
 
@@ -136,8 +136,11 @@ homepage=$(sed -n 's|.*<url type="homepage">\([^<]*\)</url>.*|\1|p' "$root/usr/s
 [ "$(field Homepage)" = "$homepage" ] || fail "Homepage is '$(field Homepage)', the metainfo says '$homepage'"
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$root/usr/share/metainfo/$appid.metainfo.xml" | head -n 1)
 [ "$release" = "$QORVANE_VERSION" ] || fail "the metainfo's latest release is '$release', the package is $QORVANE_VERSION"
+# AppStream 1.0 (Debian 13) asks for the developer in <developer>, a tag
+# that 0.16 (Debian 12) does not know yet and remarks on: that remark alone
+# is accepted.
 if out=$(appstreamcli validate-tree --no-net "$root" 2>&1); then
-    if echo "$out" | grep -qE '^ *[EWI]: '; then
+    if echo "$out" | grep -E '^ *[EWI]: ' | grep -qvE '^ *I: [^ ]+ unknown-tag developer$'; then
         echo "$out" >&2
         fail "appstreamcli validate-tree has remarks"
     fi
