@@ -8,7 +8,7 @@
 # --dir   where the chroot goes (default /var/tmp/qorvane-chroot-RELEASE; it
 #         must not exist yet)
 # --keep  leave the chroot in place afterwards, to look into a failure
-# Needs root and debootstrap; takes 15 to 30 minutes on two cores. The
+# Needs root and debootstrap; takes about an hour on two idle cores. The
 # mounts it makes are taken down on every way out, Ctrl+C included.
 set -eu
 
@@ -137,7 +137,11 @@ in_chroot '
     export DEBIAN_FRONTEND=noninteractive
     apt-get install -y -qq ./qorvane_*.deb >/dev/null
     qorvanectl --help >/dev/null
-    qorvanectl list
+    # No joystick in a chroot: list says so with exit status 1. An abort
+    # (134) or anything else fails.
+    status=0
+    qorvanectl list || status=$?
+    [ "$status" -le 1 ] || { echo "qorvanectl list exited with $status" >&2; exit 1; }
     # The window on the offscreen platform: still running after a few
     # seconds means it started; timeout then stops it (exit status 124).
     status=0
