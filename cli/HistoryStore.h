@@ -41,7 +41,9 @@ std::optional<std::filesystem::path> historyDirectory(const EnvironmentLookup &e
                                                       std::string *problem);
 
 // What tells this joystick from others and stays while it is unplugged:
-// "11c0:5606 Qorvane Test Joystick". Its history is kept under this name.
+// its serial number where it has one ("11c0:5606 serial 0042"), else its
+// USB port and name ("11c0:5606 port 1-2.3 Qorvane Test Joystick"), else
+// its name alone. Its history is kept under this name.
 std::string stickIdentity(const HidDeviceInfo &joystick);
 
 struct StoredEntry {

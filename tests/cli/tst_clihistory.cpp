@@ -295,6 +295,37 @@ private slots:
         }
     }
 
+    // A stick is known by what stays while it is unplugged.
+    void stickIdentities_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QString>("folder");
+
+        QTest::newRow("serial") << "0042" << "1-2.3" << "11c0:5606 serial 0042" << "11c0_5606_serial_0042";
+        QTest::newRow("port and name") << "" << "1-2.3" << "11c0:5606 port 1-2.3 Qorvane Test Joystick"
+                                       << "11c0_5606_port_1-2.3_Qorvane_Test_Joystick";
+        QTest::newRow("name alone") << "" << "" << "11c0:5606 Qorvane Test Joystick"
+                                    << "11c0_5606_Qorvane_Test_Joystick";
+        QTest::newRow("serial with a control character")
+            << "AB\x1b/1" << "" << "11c0:5606 serial AB?/1" << "11c0_5606_serial_AB__1";
+    }
+
+    void stickIdentities()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QString, port);
+        QFETCH(QString, identity);
+        QFETCH(QString, folder);
+        HidDeviceInfo joystick = testJoystick();
+        joystick.serialNumber = serial.toStdString();
+        joystick.usbPort = port.toStdString();
+        QCOMPARE(QString::fromStdString(stickIdentity(joystick)), identity);
+        QCOMPARE(QString::fromStdString(HistoryStore("/h", stickIdentity(joystick)).directory().filename().string()),
+                 folder);
+    }
+
     // Each joystick its own folder, whose name any file system takes, however
     // long or odd the product name.
     void stickFolders()
@@ -561,6 +592,38 @@ private slots:
             const CliRun without = bench.run(arguments);
             QVERIFY2(without.exitCode == 0, qPrintable(without.err));
         }
+    }
+
+    // Each stick keeps its own history under its serial number, which
+    // outlives its node: undo puts back what that stick held, after it was
+    // plugged in again, and leaves its twin alone.
+    void historyPerStick()
+    {
+        CliBench bench({}, false);
+        bench.joystick.setSerialAndPort("QS-A", "1-2");
+        bench.joystick.plug();
+        JoystickEmulator second(startingWith(JoystickEmulator::userBlock().table));
+        EmulatedJoystick secondJoystick(bench.backend, second);
+        secondJoystick.setSerialAndPort("QS-B", "1-3");
+        secondJoystick.plug();
+
+        QCOMPARE(bench.run({"--device", "QS-A", "set", "x.dz-low=7"}).exitCode, 0);
+        QCOMPARE(bench.run({"--device", "QS-B", "set", "x.dz-low=9"}).exitCode, 0);
+        const std::string firstNode = bench.backend.devices().front().path;
+        bench.joystick.unplug();
+        bench.joystick.plug();
+        QVERIFY(bench.backend.devices().back().path != firstNode);
+
+        const CliRun undo = bench.run({"--device", "QS-A", "undo"});
+        QVERIFY2(undo.exitCode == 0, qPrintable(undo.err));
+        QCOMPARE(bench.emulator.block().table, JoystickEmulator::defaultBlock().table);
+        QCOMPARE(int(second.block().table[0]), 90);
+
+        const CliRun history = bench.run({"--device", "QS-B", "history"});
+        QCOMPARE(history.exitCode, 0);
+        const QStringList lines = history.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].contains(QStringLiteral("qorvanectl --device QS-B set x.dz-low=9")), qPrintable(history.out));
     }
 
     // With nothing to put back, undo says so and sends nothing.
