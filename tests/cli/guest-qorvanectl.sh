@@ -320,9 +320,16 @@ if wait_for_sticks 2; then
     # programs take it): qorvanectl waits its bound, then sends nothing.
     if command -v flock >/dev/null 2>&1 && [ -n "$node_a" ]; then
         codes_before=$(field "$TMPDIR/a.state" codes)
-        flock "$node_a" sleep 9 &
+        # The holder keeps the lock until told to let go, and the run starts
+        # once it has it: neither hangs on how fast this machine is.
+        rm -f "$work/release"
+        flock "$node_a" sh -c 'while [ ! -e "$1" ]; do sleep 0.1; done' sh "$work/release" &
         holder=$!
-        sleep 0.5
+        tries=0
+        while [ $tries -lt 100 ] && flock -n "$node_a" true; do
+            sleep 0.1
+            tries=$((tries + 1))
+        done
         run --device QS-A show
         if [ "$status" -eq 1 ] && grep -q 'the joystick is busy with another program' "$work/err" \
             && [ "$(field "$TMPDIR/a.state" codes)" = "$codes_before" ]; then
@@ -330,6 +337,7 @@ if wait_for_sticks 2; then
         else
             fail "busy stick (status $status)"
         fi
+        touch "$work/release"
         wait $holder
         run --device QS-A show
         if [ "$status" -eq 0 ]; then
