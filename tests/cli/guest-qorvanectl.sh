@@ -52,21 +52,26 @@ if [ ! -e /dev/uhid ]; then
     verdict
 fi
 
-"$QORVANE_FRONTEND" --state "$state" >"$work/frontend.log" 2>&1 &
-frontend=$!
-trap 'kill $frontend 2>/dev/null' EXIT
+# Puts the emulated joystick on the bus with the options given and waits
+# until qorvanectl lists it: the hidraw node appears once the kernel has
+# bound hid-generic.
+plug_joystick() {
+    "$QORVANE_FRONTEND" --state "$state" "$@" >"$work/frontend.log" 2>&1 &
+    frontend=$!
+    tries=0
+    until run list && grep -q '11c0:5606' "$work/out"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            fail "the emulated joystick never showed up in qorvanectl list"
+            cat "$work/frontend.log"
+            verdict
+        fi
+        sleep 0.1
+    done
+}
 
-# The hidraw node appears once the kernel has bound hid-generic.
-tries=0
-until run list && grep -q '11c0:5606' "$work/out"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-        fail "the emulated joystick never showed up in qorvanectl list"
-        cat "$work/frontend.log"
-        verdict
-    fi
-    sleep 0.1
-done
+trap 'kill $frontend 2>/dev/null' EXIT
+plug_joystick
 
 # list: path, id, serial (none given), port, name, access.
 if [ "$status" -eq 0 ] \
@@ -355,4 +360,22 @@ else
     fail "two identical sticks never both showed up"
 fi
 stop_sticks $stick_a $stick_b
+
+# The joystick pulled out during each command of the bootloader sequence:
+# only the loss of the last one, with the joystick gone, counts as done.
+for lost in prepare:0x0010:1 CmdBoot1:0x001c:1 CmdBoot2:0x0058:0; do
+    name=${lost%%:*}
+    code=${lost#*:}
+    code=${code%:*}
+    expected=${lost##*:}
+    plug_joystick --vanish-at "$code"
+    run bootloader --yes
+    if [ "$status" -eq "$expected" ] && [ "$(state_line mode)" = "gone" ]; then
+        pass "bootloader --yes, joystick pulled out during $name"
+    else
+        fail "bootloader --yes, joystick pulled out during $name (status $status, mode $(state_line mode))"
+    fi
+    kill $frontend 2>/dev/null
+    wait $frontend
+done
 verdict

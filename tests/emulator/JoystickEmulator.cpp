@@ -236,6 +236,12 @@ JoystickEmulator::TransferResult JoystickEmulator::setFeature(const std::uint8_t
     }
     if (consumeFault(Fault::RefuseSet))
         return finish(Status::Refused);
+    if (m_options.vanishAtCommand != 0 && logged.code == m_options.vanishAtCommand
+        && ++m_framesBeforeVanishing == m_options.vanishAtOccurrence) {
+        TransferResult result = finish(Status::Gone);
+        leave(Mode::Gone);
+        return result;
+    }
 
     std::vector<std::uint8_t> &frame = logged.bytes;
     if (isShortCommand(logged.code)) {

@@ -117,6 +117,11 @@ public:
         // GET_REPORT. Otherwise it takes a longer SET and answers a GET with
         // as much of its report as fits.
         bool strictLengths = false;
+        // The vanishAtOccurrence-th frame with this command code (0: none)
+        // is lost as the device leaves the bus: the SET fails and the device
+        // is gone, as a stick pulled out during that transfer.
+        std::uint16_t vanishAtCommand = 0;
+        int vanishAtOccurrence = 1;
     };
 
     // One transfer as the device saw it. A SET carries the frame as received,
@@ -192,6 +197,7 @@ private:
     bool m_boot1Seen = false;
     bool m_awaitingFetch = false; // a read request was taken and its reply not yet fetched
     bool m_vanishAfterFrame = false;
+    int m_framesBeforeVanishing = 0; // of the vanishAtCommand code
     std::vector<std::uint8_t> m_pendingReply; // answer to the last read request
     std::vector<std::uint8_t> m_longReport;   // what was last set on kLongReport
     std::array<ArmedFault, 5> m_faults{};

@@ -289,6 +289,20 @@ void TestJoystickEmulator::faults()
     QCOMPARE(departures, std::vector{JoystickEmulator::Mode::Gone});
     QCOMPARE(fetch(vanishing, reply).status, Status::Gone);
     QCOMPARE(send(vanishing, readRequest()).status, Status::Gone);
+
+    JoystickEmulator::Options leavingAtBoot1;
+    leavingAtBoot1.vanishAtCommand = 0x001C;
+    leavingAtBoot1.vanishAtOccurrence = 2;
+    JoystickEmulator pulledOut(leavingAtBoot1);
+    departures.clear();
+    pulledOut.setDepartureHandler([&](JoystickEmulator::Mode mode) { departures.push_back(mode); });
+    QCOMPARE(send(pulledOut, shortCommand(0x001C)).status, Status::Ok);
+    QCOMPARE(send(pulledOut, shortCommand(0x0010)).status, Status::Ok);
+    QVERIFY(departures.empty());
+    QCOMPARE(send(pulledOut, shortCommand(0x001C)).status, Status::Gone);
+    QCOMPARE(departures, std::vector{JoystickEmulator::Mode::Gone});
+    QCOMPARE(pulledOut.receivedCodes(), (std::vector<std::uint16_t>{0x001C, 0x0010}));
+    QCOMPARE(send(pulledOut, shortCommand(0x0058)).status, Status::Gone);
 }
 
 void TestJoystickEmulator::declaresItsFeatureReports()

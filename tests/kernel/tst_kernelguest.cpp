@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -108,6 +109,8 @@ private slots:
     void usesOnlyTheConfigurationNode_data();
     void usesOnlyTheConfigurationNode();
     void takesTurnsWithTwoQorvanectlLoops();
+    void losesTheJoystickDuringTheBootloaderSequence_data();
+    void losesTheJoystickDuringTheBootloaderSequence();
     void cleanupTestCase();
 
 private:
@@ -492,6 +495,43 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
     // and a request.
     const int qorvanectlFrames = 2 * (kRounds / 2) * (2 * 5 + 2);
     QCOMPARE(joystick.codes.size(), 2 + qorvanectlFrames + windowRounds * 3);
+}
+
+// Pulled out during a command of the bootloader sequence: only the loss of
+// the last one, with the joystick gone, is no failure.
+void TestKernelGuest::losesTheJoystickDuringTheBootloaderSequence_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("reported");
+    // The read on connection sends the first prepare command.
+    QTest::newRow("prepare") << QStringLiteral("0x0010:2") << true;
+    QTest::newRow("CmdBoot1") << QStringLiteral("0x001c") << true;
+    QTest::newRow("CmdBoot2") << QStringLiteral("0x0058") << false;
+}
+
+void TestKernelGuest::losesTheJoystickDuringTheBootloaderSequence()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, reported);
+
+    if (m_frontend.state() != QProcess::NotRunning)
+        QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+    QVERIFY(startFrontend({QStringLiteral("--vanish-at"), code}));
+    TRY_VERIFY_WITH_TIMEOUT(frontendState().codes.contains(QStringLiteral("0012")), kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Timer3->isActive(), kPlugTimeoutMs);
+    const QString productName = QString::fromStdString(m_form->Joystick.ProductName);
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(), productName);
+
+    click("btnStart");
+    QVERIFY(m_frontend.waitForFinished(kPlugTimeoutMs)); // it leaves the bus for good
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+    QTest::qWait(1500); // past the time the window gives the joystick to leave
+    const QString status = widget<QLabel>("sLabelFX3")->text();
+    const QStringList failures{failureText(Transfer::Command, HidResult::failure(HidStatus::TransferFailed, {})),
+                               failureText(Transfer::Command, HidResult::failure(HidStatus::DeviceGone, {}))};
+    QVERIFY2(reported ? failures.contains(status) : status == productName, qPrintable(status));
+    QCOMPARE(frontendState().mode, QStringLiteral("gone"));
 }
 
 void TestKernelGuest::cleanupTestCase()

@@ -6,10 +6,16 @@
 //                         [--serial TEXT] [--port TEXT] [--second-interface before|after]
 //                         [--second-feature-report] [--strict-lengths] [--uncalibrated]
 //                         [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...
+//                         [--vanish-at 0xCODE[:N]]
 //
-// It runs until SIGINT/SIGTERM (or until a "vanish" fault takes it off the
-// bus). After the bootloader command pair it re-appears as the bootloader,
-// which Qorvane must not take for the joystick.
+// It runs until SIGINT/SIGTERM (or until it vanishes). After the bootloader
+// command pair it re-appears as the bootloader, which Qorvane must not take
+// for the joystick.
+//
+// --vanish-at takes it off the bus during the SET_REPORT of the Nth frame
+// (the first without :N) with that command code (0x0010 the prepare command,
+// 0x001c and 0x0058 the bootloader pair), which then fails, as a stick
+// pulled out then.
 //
 // --second-feature-report declares feature report 0x5A of 200 data bytes
 // beside 0x59, so that the longest feature report (201 bytes with its ID) is
@@ -113,6 +119,7 @@ void usage(const char *program)
                  "          [--serial TEXT] [--port TEXT] [--second-interface before|after]\n"
                  "          [--second-feature-report] [--strict-lengths] [--uncalibrated]\n"
                  "          [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...\n"
+                 "          [--vanish-at 0xCODE[:N]]\n"
                  "Puts an emulated Qorvane joystick on the HID bus until interrupted.\n",
                  program);
 }
@@ -133,6 +140,16 @@ std::optional<JoystickEmulator::Fault> faultNamed(const std::string &name)
     return std::nullopt;
 }
 
+// A product ID, a command code or a count, in C notation (0x5606, 2).
+std::optional<std::uint16_t> sixteenBits(const char *text)
+{
+    char *end = nullptr;
+    const unsigned long number = std::strtoul(text, &end, 0);
+    if (end == text || *end != '\0' || number > 0xFFFF)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(number);
+}
+
 std::optional<Options> parseArguments(int argc, char **argv)
 {
     Options options;
@@ -146,11 +163,10 @@ std::optional<Options> parseArguments(int argc, char **argv)
         } else if (argument == "--name" && hasValue) {
             options.emulator.joystick.name = argv[++i];
         } else if (argument == "--product" && hasValue) {
-            char *end = nullptr;
-            const unsigned long product = std::strtoul(argv[++i], &end, 0);
-            if (*end != '\0' || product > 0xFFFF)
+            const auto product = sixteenBits(argv[++i]);
+            if (!product)
                 return std::nullopt;
-            options.emulator.joystick.productId = static_cast<std::uint16_t>(product);
+            options.emulator.joystick.productId = *product;
         } else if (argument == "--serial" && hasValue) {
             options.serial = argv[++i];
         } else if (argument == "--port" && hasValue) {
@@ -160,6 +176,16 @@ std::optional<Options> parseArguments(int argc, char **argv)
             if (where != "before" && where != "after")
                 return std::nullopt;
             options.secondInterface = where == "before" ? SecondInterface::Before : SecondInterface::After;
+        } else if (argument == "--vanish-at" && hasValue) {
+            const std::string value = argv[++i];
+            const std::size_t colon = value.find(':');
+            const auto code = sixteenBits(value.substr(0, colon).c_str());
+            const std::optional<std::uint16_t> occurrence
+                = colon == std::string::npos ? 1 : sixteenBits(value.substr(colon + 1).c_str());
+            if (!code || !occurrence || *occurrence == 0)
+                return std::nullopt;
+            options.emulator.vanishAtCommand = *code;
+            options.emulator.vanishAtOccurrence = *occurrence;
         } else if (argument == "--second-feature-report") {
             options.emulator.longReport = true;
         } else if (argument == "--strict-lengths") {
@@ -382,7 +408,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "qorvane-uhid-joystick: %s\n", error.c_str());
         return 1;
     }
-    // A "vanish" fault takes the device off the bus for good; then we are done.
+    // Vanishing takes the device off the bus for good; then we are done.
     while (frontend.stillOnTheBus()) {
         std::array<pollfd, 3> fds{
             {{frontend.eventFd(), POLLIN, 0}, {stopFd, POLLIN, 0}, {frontend.otherEventFd(), POLLIN, 0}}};
