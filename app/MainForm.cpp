@@ -65,6 +65,10 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, Q
     ui->sImage2->setImageList(&sAlphaImageList1);
     describeControls();
 
+    // What the HID layer has to say beyond a transfer's result goes to the
+    // log below the window's edge, as the window keeps no other record.
+    backend->setWarningSink(
+        [this](const std::string &message) { ui->sMemo1->appendPlainText(QString::fromStdString(message)); });
     m_controller = std::make_unique<HidDeviceController>(std::move(backend));
     HidCtl = m_controller.get();
     HidCtl->setEnumerateHandler([this](HidDevice *device, int index) { return HidCtlEnumerate(device, index); });

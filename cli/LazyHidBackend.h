@@ -27,8 +27,11 @@ public:
 private:
     HidBackend &backend() const
     {
-        if (!m_backend)
+        if (!m_backend) {
             m_backend = m_factory();
+            // Through this backend's own sink, whichever is set on it.
+            m_backend->setWarningSink([this](const std::string &message) { warn(message); });
+        }
         return *m_backend;
     }
 

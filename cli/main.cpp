@@ -11,6 +11,7 @@ int main(int argc, char **argv)
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         LazyHidBackend backend(makeSystemHidBackend);
+        backend.setWarningSink([](const std::string &message) { std::cerr << "qorvanectl: " << message << '\n'; });
         return runQorvanectl(arguments, backend, realPause, HostEnvironment::system(), std::cout, std::cerr);
     } catch (const std::exception &error) {
         std::cerr << "qorvanectl: " << error.what() << '\n';

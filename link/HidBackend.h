@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,12 +81,22 @@ using HidChangeHandle = int;
 inline constexpr HidChangeHandle kNoChangeHandle = -1;
 #endif
 
+// Takes a warning: something that went wrong outside any call's result,
+// such as udev missing or a device left out of the list for a malformed
+// report descriptor. One line of text, without a program name.
+using HidWarningSink = std::function<void(const std::string &message)>;
+
 class HidBackend {
 public:
     HidBackend() = default;
     virtual ~HidBackend() = default;
     HidBackend(const HidBackend &) = delete;
     HidBackend &operator=(const HidBackend &) = delete;
+
+    // The backend never prints: each front-end decides where its warnings
+    // go and under which name. Warnings given before a sink is set (while
+    // the backend is made, say) are kept and handed to the sink when it is.
+    void setWarningSink(HidWarningSink sink);
 
     // The devices present now, in a stable order.
     virtual std::vector<HidDeviceInfo> devices() const = 0;
@@ -104,6 +115,14 @@ public:
     // Takes in what happened since the handle was last signalled, without
     // blocking. True when devices() may now give a different list.
     virtual bool processChanges() = 0;
+
+protected:
+    // Callable from const members: what is held is no part of the backend's state.
+    void warn(const std::string &message) const;
+
+private:
+    HidWarningSink m_warningSink;
+    mutable std::vector<std::string> m_heldWarnings;
 };
 
 // The backend of the system the program was built for (Linux: hidraw and

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -160,7 +159,7 @@ std::string chooseProductName(bool onUsb, const std::string &usbProduct, const s
     return name.substr(0, pos);
 }
 
-FeatureReports readFeatureReports(const std::string &hidDeviceDir)
+FeatureReports readFeatureReports(const std::string &hidDeviceDir, const HidWarningSink &warn)
 {
     const std::string path = hidDeviceDir + "/report_descriptor";
     const std::optional<std::string> descriptor = readCapped(path, kMaxDescriptorSize);
@@ -169,8 +168,10 @@ FeatureReports readFeatureReports(const std::string &hidDeviceDir)
     const ReportLengths lengths = parseReportLengths(reinterpret_cast<const std::uint8_t *>(descriptor->data()),
                                                      descriptor->size());
     if (lengths.fault != ReportDescriptorFault::None) {
-        std::fprintf(stderr, "qorvane: refusing the report descriptor in %s: %s at byte %zu\n", path.c_str(),
-                     describeReportDescriptorFault(lengths.fault), lengths.faultOffset);
+        if (warn) {
+            warn("refusing the report descriptor in " + path + ": " + describeReportDescriptorFault(lengths.fault)
+                 + " at byte " + std::to_string(lengths.faultOffset));
+        }
         return {};
     }
     std::set<std::uint8_t> ids;
@@ -187,7 +188,8 @@ std::string portFromPhysicalPath(std::string_view hidPhys)
     return std::string(hidPhys);
 }
 
-std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode)
+std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode,
+                                           const HidWarningSink &warn)
 {
     if (devnode.empty())
         return std::nullopt;
@@ -211,7 +213,7 @@ std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const st
     info.productId = ids->productId;
     info.productName = chooseProductName(usb.has_value(), usb ? readStringAttribute(usb->dir + "/product") : std::string(),
                                          valueOf(hid->uevent, "HID_NAME"));
-    FeatureReports reports = readFeatureReports(hid->dir);
+    FeatureReports reports = readFeatureReports(hid->dir, warn);
     info.featureReportByteLength = reports.byteLength;
     info.featureReportLengths = std::move(reports.lengths);
     info.featureReportIds = std::move(reports.ids);

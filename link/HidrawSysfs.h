@@ -40,8 +40,9 @@ struct FeatureReports {
 
 // The feature reports of the HID device whose sysfs directory is
 // `hidDeviceDir`, from its report_descriptor file; nothing (and no IDs)
-// when that cannot be read or parsed.
-FeatureReports readFeatureReports(const std::string &hidDeviceDir);
+// when that cannot be read or parsed, and a descriptor that does not parse
+// is told to `warn`.
+FeatureReports readFeatureReports(const std::string &hidDeviceDir, const HidWarningSink &warn = {});
 
 // Where the stick is plugged in. With a USB device above the HID device,
 // that device's sysfs name ("1-2.3": bus, then the ports from the root
@@ -55,6 +56,7 @@ std::string portFromPhysicalPath(std::string_view hidPhys);
 // `syspath` is the hidraw device's directory, `devnode` its /dev node.
 // Empty when the device cannot be identified (no parent HID device with a
 // readable HID_ID), which keeps it out of the list.
-std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode);
+std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode,
+                                           const HidWarningSink &warn = {});
 
 } // namespace hidraw

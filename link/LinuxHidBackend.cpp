@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <tuple>
@@ -41,11 +40,6 @@ struct DeviceDeleter {
     void operator()(udev_device *device) const { udev_device_unref(device); }
 };
 using UdevDevicePtr = std::unique_ptr<udev_device, DeviceDeleter>;
-
-void warn(const char *message)
-{
-    std::fprintf(stderr, "qorvane: %s\n", message);
-}
 
 } // namespace
 
@@ -136,7 +130,8 @@ void LinuxHidBackend::applyEvent(udev_device *device)
     const char *devnode = udev_device_get_devnode(device);
     if (devnode == nullptr)
         return;
-    if (std::optional<HidDeviceInfo> info = hidraw::describeDevice(syspath, devnode))
+    const HidWarningSink warnings = [this](const std::string &message) { warn(message); };
+    if (std::optional<HidDeviceInfo> info = hidraw::describeDevice(syspath, devnode, warnings))
         m_registry.add(syspath, std::move(*info));
 }
 

@@ -301,11 +301,6 @@ bool sameListing(const HidDeviceInfo &a, const HidDeviceInfo &b)
                     b.featureReportByteLength, b.featureReportIds, b.serialNumber, b.usbPort);
 }
 
-void warn(const std::string &message)
-{
-    std::fprintf(stderr, "qorvane: %s\n", message.c_str());
-}
-
 // --- Transfers ---------------------------------------------------------------
 
 // Windows moves a feature report at the device's FeatureReportByteLength and

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 // The window as it starts: layout, lights, closing, the log area, and what
@@ -138,6 +139,22 @@ private slots:
         memo->setPlainText(QStringLiteral("one\ntwo"));
         f.find<QPushButton>("sBitBtn3")->click();
         QVERIFY(memo->toPlainText().isEmpty());
+    }
+
+    // The HID layer's warnings go to the log, those it gave while it was
+    // being made as well as later ones.
+    void backendWarningsGoToTheLog()
+    {
+        struct WarningBackend : MemoryHidBackend {
+            using HidBackend::warn;
+        };
+        auto backend = std::make_unique<WarningBackend>();
+        WarningBackend *warner = backend.get();
+        warner->warn("udev is not available; no HID devices will be found");
+        TMainForm form(std::move(backend), [](int) {});
+        warner->warn("cannot list the hidraw devices");
+        QCOMPARE(form.findChild<QPlainTextEdit *>(QStringLiteral("sMemo1"))->toPlainText(),
+                 QStringLiteral("udev is not available; no HID devices will be found\ncannot list the hidraw devices"));
     }
 
     void escapedExceptionIsShownAndTheLoopGoesOn()

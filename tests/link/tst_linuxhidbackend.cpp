@@ -259,8 +259,14 @@ void TestLinuxHidBackend::describeDevice()
 
 void TestLinuxHidBackend::refusedDescriptorWarnsAndGivesNoLength()
 {
+    std::vector<std::string> warnings;
     const std::optional<HidDeviceInfo> info = hidraw::describeDevice(
-        sys(kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7").toStdString(), "/dev/hidraw7");
+        sys(kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7").toStdString(), "/dev/hidraw7",
+        [&warnings](const std::string &message) { warnings.push_back(message); });
+    QCOMPARE(warnings.size(), 1u);
+    QVERIFY2(warnings.front().starts_with("refusing the report descriptor in ")
+                 && warnings.front().find("0003:11C0:5606.0009/report_descriptor: ") != std::string::npos,
+             warnings.front().c_str());
     QVERIFY(info);
     QCOMPARE(info->productName, std::string("Broken"));
     QCOMPARE(info->featureReportByteLength, 0u);
