@@ -21,6 +21,10 @@
 // it (in either case) for each device they list.
 inline constexpr char kHidSetupClassGuid[] = "{745a17a0-74d3-11d0-b6fe-00a0c90f57da}";
 
+// Windows hands out at most this many UTF-16 units of a product string;
+// every backend cuts names there, so that a name reads the same everywhere.
+inline constexpr std::size_t kMaxProductNameUnits = 254;
+
 // What a backend knows about a present HID device without opening it.
 struct HidDeviceInfo {
     // Identifies this appearance of the device: a device that is unplugged
@@ -30,7 +34,7 @@ struct HidDeviceInfo {
     std::string setupClassGuid; // empty when it cannot be read
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
-    std::string productName;    // UTF-8; at most 254 UTF-16 units, empty when there is none
+    std::string productName;    // UTF-8; at most kMaxProductNameUnits UTF-16 units, empty when there is none
     // Largest feature report in bytes plus one for the report ID (which counts
     // even when the device uses no IDs); 0 when there is no feature report.
     std::uint32_t featureReportByteLength = 0;
@@ -49,6 +53,9 @@ struct HidDeviceInfo {
     // (e.g. "1-2.3" on Linux); empty when unknown. Every node of one
     // composite device shares it.
     std::string usbPort;
+
+    // Whole listings compare equal when nothing a caller could see changed.
+    bool operator==(const HidDeviceInfo &) const = default;
 };
 
 // An open device. Buffers start with the report ID in byte 0 and their size

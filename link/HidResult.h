@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -28,3 +29,7 @@ struct HidResult {
     bool isOk() const { return status == HidStatus::Ok; }
     explicit operator bool() const { return isOk(); }
 };
+
+// "set feature report 0x59 on /dev/hidraw3": how every backend names the
+// transfer that a failure's detail is about.
+std::string featureTransferName(const char *direction, std::uint8_t reportId, const std::string &path);

@@ -1,7 +1,6 @@
 #include "HidrawConnection.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <linux/hidraw.h>
@@ -15,13 +14,6 @@ namespace {
 // spill into the other fields and make a different request.
 constexpr std::size_t kMaxTransferSize = _IOC_SIZEMASK;
 static_assert(kMaxTransferSize == 16383);
-
-std::string hexByte(std::uint8_t value)
-{
-    char text[3];
-    std::snprintf(text, sizeof text, "%02x", value);
-    return text;
-}
 
 // hidraw moves exactly the length it is given: HIDIOCSFEATURE sends `size`
 // bytes, HIDIOCGFEATURE asks for `size` and returns what the device answered.
@@ -77,8 +69,7 @@ private:
 
     std::string describe(Kind kind, std::uint8_t reportId) const
     {
-        return std::string(kind == Kind::Set ? "set" : "get") + " feature report 0x" + hexByte(reportId) + " on "
-            + m_path;
+        return featureTransferName(kind == Kind::Set ? "set" : "get", reportId, m_path);
     }
 
     HidResult transfer(Kind kind, std::uint8_t *data, std::size_t size)

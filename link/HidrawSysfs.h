@@ -15,9 +15,6 @@
 
 namespace hidraw {
 
-// Windows hands out at most this many UTF-16 units of a product string.
-inline constexpr std::size_t kMaxProductNameUnits = 254;
-
 struct HidIds {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;

@@ -3,11 +3,9 @@
 #include "HidrawConnection.h"
 #include "HidrawSysfs.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
-#include <tuple>
 
 #include <fcntl.h>
 #include <libudev.h>
@@ -19,19 +17,6 @@ namespace {
 // minimal systems) only the kernel's own events exist.
 constexpr char kUdevControlSocket[] = "/run/udev/control";
 constexpr char kSubsystem[] = "hidraw";
-
-bool sameListing(const HidDeviceInfo &a, const HidDeviceInfo &b)
-{
-    return std::tie(a.instanceKey, a.path, a.setupClassGuid, a.vendorId, a.productId, a.productName,
-                    a.featureReportByteLength, a.featureReportLengths, a.featureReportIds, a.serialNumber, a.usbPort)
-        == std::tie(b.instanceKey, b.path, b.setupClassGuid, b.vendorId, b.productId, b.productName,
-                    b.featureReportByteLength, b.featureReportLengths, b.featureReportIds, b.serialNumber, b.usbPort);
-}
-
-bool sameListings(const std::vector<HidDeviceInfo> &a, const std::vector<HidDeviceInfo> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameListing);
-}
 
 struct EnumerateDeleter {
     void operator()(udev_enumerate *enumerate) const { udev_enumerate_unref(enumerate); }
@@ -144,7 +129,7 @@ bool LinuxHidBackend::processChanges()
         applyEvent(device.get());
     // Events are lost when the socket overflows; the scan puts that right.
     rescan();
-    return !sameListings(before, m_registry.devices());
+    return before != m_registry.devices();
 }
 
 std::vector<HidDeviceInfo> LinuxHidBackend::devices() const

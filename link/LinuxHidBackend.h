@@ -7,7 +7,7 @@
 
 #include "HidBackend.h"
 #include "HidResult.h"
-#include "HidrawDeviceRegistry.h"
+#include "DeviceRegistry.h"
 
 #include <memory>
 #include <vector>
@@ -44,7 +44,7 @@ private:
     // Declared in this order so that the monitor goes before its udev context.
     std::unique_ptr<udev, UdevDeleter> m_udev;
     std::unique_ptr<udev_monitor, MonitorDeleter> m_monitor;
-    hidraw::DeviceRegistry m_registry;
+    DeviceRegistry m_registry; // by syspath
     // Scans take only devices that udev has finished with: true while a udev
     // daemon runs and its events reach us.
     bool m_waitForUdev = false;

@@ -22,7 +22,6 @@ extern "C" {
 #include <cstdio>
 #include <optional>
 #include <cstring>
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -152,13 +151,6 @@ HidStatus statusOf(DWORD error)
     }
 }
 
-std::string hexByte(std::uint8_t value)
-{
-    char text[3];
-    std::snprintf(text, sizeof text, "%02x", value);
-    return text;
-}
-
 // --- Handles -----------------------------------------------------------------
 
 struct HandleCloser {
@@ -247,10 +239,11 @@ FeatureReportsOfCollection featureReports(HANDLE handle)
     return reports;
 }
 
-// At most 254 UTF-16 units; a surrogate pair cut at that limit is dropped whole.
+// At most kMaxProductNameUnits; a surrogate pair cut at that limit is
+// dropped whole.
 std::string productString(HANDLE handle)
 {
-    constexpr std::size_t kMaxUnits = 254;
+    constexpr std::size_t kMaxUnits = kMaxProductNameUnits;
     wchar_t buffer[kMaxUnits + 2] = {};
     if (!HidD_GetProductString(handle, buffer, static_cast<ULONG>(sizeof buffer - sizeof(wchar_t))))
         return {};
@@ -291,14 +284,6 @@ std::string setupClassGuid(HDEVINFO set, SP_DEVINFO_DATA &deviceData)
                   static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2],
                   g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return formatted;
-}
-
-bool sameListing(const HidDeviceInfo &a, const HidDeviceInfo &b)
-{
-    return std::tie(a.instanceKey, a.path, a.setupClassGuid, a.vendorId, a.productId, a.productName,
-                    a.featureReportByteLength, a.featureReportIds, a.serialNumber, a.usbPort)
-        == std::tie(b.instanceKey, b.path, b.setupClassGuid, b.vendorId, b.productId, b.productName,
-                    b.featureReportByteLength, b.featureReportIds, b.serialNumber, b.usbPort);
 }
 
 // --- Transfers ---------------------------------------------------------------
@@ -389,7 +374,7 @@ public:
 private:
     std::string describe(const char *kind, std::uint8_t reportId) const
     {
-        return std::string(kind) + " feature report 0x" + hexByte(reportId) + " on " + m_path;
+        return featureTransferName(kind, reportId, m_path);
     }
 
     HidResult check(const char *kind, const std::uint8_t *data, std::size_t size) const
@@ -631,10 +616,9 @@ bool WindowsHidBackend::processChanges()
 
     const std::vector<HidDeviceInfo> before = devices();
     for (const std::string &path : removed)
-        m_devices.erase(path);
+        m_registry.remove(path);
     rescan();
-    const std::vector<HidDeviceInfo> after = devices();
-    return !std::equal(before.begin(), before.end(), after.begin(), after.end(), sameListing);
+    return before != devices();
 }
 
 void WindowsHidBackend::rescan()
@@ -666,7 +650,7 @@ void WindowsHidBackend::rescan()
         const std::string path = toUtf8(widePath);
         const std::string key = foldCase(path);
         present.insert(key);
-        if (m_devices.count(key) != 0)
+        if (m_registry.contains(key))
             continue; // identification does not change while the device stays
 
         // A device that cannot even be opened for its identification (it
@@ -688,33 +672,20 @@ void WindowsHidBackend::rescan()
         info.featureReportByteLength = reports.byteLength;
         info.featureReportIds = std::move(reports.ids);
         info.serialNumber = serialNumberString(handle.get());
-        info.instanceKey = path + "#" + std::to_string(++m_appearances);
-        m_devices.emplace(key, std::move(info));
+        m_registry.add(key, std::move(info));
     }
     SetupDiDestroyDeviceInfoList(set);
-    for (auto it = m_devices.begin(); it != m_devices.end();) {
-        if (present.count(it->first) == 0)
-            it = m_devices.erase(it);
-        else
-            ++it;
-    }
+    m_registry.retainOnly(present);
 }
 
 std::vector<HidDeviceInfo> WindowsHidBackend::devices() const
 {
-    std::vector<HidDeviceInfo> list;
-    list.reserve(m_devices.size());
-    for (const auto &entry : m_devices)
-        list.push_back(entry.second);
-    return list;
+    return m_registry.devices();
 }
 
 HidResult WindowsHidBackend::checkStillPresent(const HidDeviceInfo &device) const
 {
-    if (device.instanceKey.empty())
-        return HidResult::ok();
-    const auto found = m_devices.find(foldCase(device.path));
-    if (found != m_devices.end() && found->second.instanceKey == device.instanceKey)
+    if (device.instanceKey.empty() || m_registry.containsKey(device.instanceKey))
         return HidResult::ok();
     return HidResult::failure(HidStatus::DeviceGone, device.path + ": the device has been unplugged");
 }

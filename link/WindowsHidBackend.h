@@ -25,6 +25,7 @@
 // HID class driver sends the report's own length to the device. So
 // HidDeviceInfo::featureReportLengths stays empty here.
 
+#include "DeviceRegistry.h"
 #include "HidBackend.h"
 #include "HidResult.h"
 
@@ -72,6 +73,5 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     // By device path folded to lower case: Windows spells the same interface
     // in different cases in different places.
-    std::map<std::string, HidDeviceInfo> m_devices;
-    std::uint64_t m_appearances = 0;
+    DeviceRegistry m_registry;
 };

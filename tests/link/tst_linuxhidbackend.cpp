@@ -1,5 +1,5 @@
+#include "DeviceRegistry.h"
 #include "HidrawConnection.h"
-#include "HidrawDeviceRegistry.h"
 #include "HidrawSysfs.h"
 #include "LinuxHidBackend.h"
 
@@ -187,7 +187,7 @@ void TestLinuxHidBackend::productName_data()
         << true << "Stick X" << "Maker Stick X" << "Stick X";
     QTest::newRow("usb without a product string") << true << "" << "HID 11c0:5606" << "";
     QTest::newRow("no usb parent: HID name") << false << "" << "Emulated Stick" << "Emulated Stick";
-    QTest::newRow("cut to 254 units") << true << longName << "" << longName.left(hidraw::kMaxProductNameUnits);
+    QTest::newRow("cut to 254 units") << true << longName << "" << longName.left(kMaxProductNameUnits);
     QTest::newRow("surrogate pair not split") << false << "" << astral << astral.left(253);
 }
 
@@ -343,7 +343,7 @@ void TestLinuxHidBackend::keysFollowAppearances()
     info.path = "/dev/hidraw0";
     info.featureReportByteLength = 129;
 
-    hidraw::DeviceRegistry registry;
+    DeviceRegistry registry;
     registry.add(joystick, info);
     registry.add(other, HidDeviceInfo{});
     const std::string first = registry.devices().front().instanceKey;
@@ -375,7 +375,7 @@ void TestLinuxHidBackend::keysFollowAppearances()
 
 void TestLinuxHidBackend::devicesOrderedByNodeNumber()
 {
-    hidraw::DeviceRegistry registry;
+    DeviceRegistry registry;
     for (const char *name : {"hidraw10", "hidraw2", "hidraw1", "hidraw9"}) {
         HidDeviceInfo info;
         info.path = std::string("/dev/") + name;

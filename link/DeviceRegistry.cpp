@@ -1,16 +1,16 @@
-#include "HidrawDeviceRegistry.h"
+#include "DeviceRegistry.h"
 
 #include <algorithm>
 #include <charconv>
 
 namespace {
 
-// hidraw3 -> 3; names without a number sort first.
-std::uint64_t nodeNumber(const std::string &syspath)
+// .../hidraw3 -> 3; names without a number sort first.
+std::uint64_t nodeNumber(const std::string &place)
 {
-    const std::size_t slash = syspath.rfind('/');
-    const std::string_view name = slash == std::string::npos ? std::string_view(syspath)
-                                                             : std::string_view(syspath).substr(slash + 1);
+    const std::size_t slash = place.rfind('/');
+    const std::string_view name = slash == std::string::npos ? std::string_view(place)
+                                                             : std::string_view(place).substr(slash + 1);
     std::size_t digits = 0;
     while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')
         ++digits;
@@ -23,23 +23,21 @@ std::uint64_t nodeNumber(const std::string &syspath)
 
 } // namespace
 
-namespace hidraw {
-
-void DeviceRegistry::add(const std::string &syspath, HidDeviceInfo info)
+void DeviceRegistry::add(const std::string &place, HidDeviceInfo info)
 {
-    const auto known = m_devices.find(syspath);
+    const auto known = m_devices.find(place);
     if (known != m_devices.end()) {
         info.instanceKey = known->second.instanceKey;
         known->second = std::move(info);
         return;
     }
-    info.instanceKey = syspath + "#" + std::to_string(++m_appearances);
-    m_devices.emplace(syspath, std::move(info));
+    info.instanceKey = place + "#" + std::to_string(++m_appearances);
+    m_devices.emplace(place, std::move(info));
 }
 
-void DeviceRegistry::remove(const std::string &syspath)
+void DeviceRegistry::remove(const std::string &place)
 {
-    m_devices.erase(syspath);
+    m_devices.erase(place);
 }
 
 void DeviceRegistry::retainOnly(const std::set<std::string> &present)
@@ -57,9 +55,9 @@ std::vector<HidDeviceInfo> DeviceRegistry::devices() const
 {
     std::vector<std::pair<std::uint64_t, const HidDeviceInfo *>> ordered;
     ordered.reserve(m_devices.size());
-    for (const auto &[syspath, info] : m_devices)
-        ordered.emplace_back(nodeNumber(syspath), &info);
-    // The map already orders by syspath, so equal numbers keep a fixed order.
+    for (const auto &[place, info] : m_devices)
+        ordered.emplace_back(nodeNumber(place), &info);
+    // The map already orders by place, so equal numbers keep a fixed order.
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<HidDeviceInfo> result;
@@ -68,5 +66,3 @@ std::vector<HidDeviceInfo> DeviceRegistry::devices() const
         result.push_back(*entry.second);
     return result;
 }
-
-} // namespace hidraw
