@@ -23,7 +23,7 @@ std::string upperCaseAscii(std::string_view text)
 
 bool isHidSetupClass(std::string_view setupClassGuid)
 {
-    return upperCaseAscii(setupClassGuid) == kHidClassGuidUpper;
+    return upperCaseAscii(setupClassGuid) == upperCaseAscii(kHidSetupClassGuid);
 }
 
 bool matchesJoystick(const t_Device &record, std::string_view setupClassGuid, std::uint16_t vendorId,

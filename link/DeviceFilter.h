@@ -15,7 +15,6 @@ inline constexpr std::uint16_t kJoystickVendorId = 0x11C0;
 inline constexpr std::uint16_t kProductCodeMask = 0xA534;
 inline constexpr std::uint16_t kProductCode1 = 0xF332;
 inline constexpr std::uint16_t kProductCode2 = 0xF333;
-inline constexpr char kHidClassGuidUpper[] = "{745A17A0-74D3-11D0-B6FE-00A0C90F57DA}";
 
 void setMatchConstants(t_Device &record);
 
