@@ -26,10 +26,8 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
     if (!isConfigurationNode(device->info()))
         return true;
 
-    Joystick.Device = device;
+    connectJoystick(Joystick, device);
     ++m_connectionSerial;
-    Joystick.FeatureLen = static_cast<std::uint8_t>(device->GetCaps().FeatureReportByteLength & 0xFF);
-    Joystick.ProductName = device->GetProductName();
     showProductName();
     armTimer3();
 

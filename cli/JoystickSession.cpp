@@ -153,10 +153,7 @@ JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joyst
     if (const HidResult access = m_device.checkAccess(); !access)
         throw hidFailure(access, info().path, "opening it");
     setMatchConstants(m_record);
-    m_record.Device = &m_device;
-    // As the window takes it: the low byte of the capability.
-    m_record.FeatureLen = static_cast<std::uint8_t>(joystick.featureReportByteLength & 0xFFu);
-    m_record.ProductName = joystick.productName;
+    connectJoystick(m_record, &m_device);
 }
 
 void JoystickSession::holdJoystick()

@@ -2,6 +2,7 @@
 
 #include "FrameFormat.h"
 #include "HidBackend.h"
+#include "HidDevice.h"
 
 void setMatchConstants(t_Device &record)
 {
@@ -9,6 +10,13 @@ void setMatchConstants(t_Device &record)
     record.ProductCode1 = kProductCode1;
     record.ProductCode2 = kProductCode2;
     record.ProductName.clear();
+}
+
+void connectJoystick(t_Device &record, HidDevice *device)
+{
+    record.Device = device;
+    record.FeatureLen = static_cast<std::uint8_t>(device->GetCaps().FeatureReportByteLength & 0xFFu);
+    record.ProductName = device->GetProductName();
 }
 
 std::string upperCaseAscii(std::string_view text)

@@ -18,6 +18,11 @@ inline constexpr std::uint16_t kProductCode2 = 0xF333;
 
 void setMatchConstants(t_Device &record);
 
+// Makes `device` the record's connected joystick. The record keeps the low
+// byte of the device's longest feature report length, as the window always
+// has: every frame goes out at that many bytes.
+void connectJoystick(t_Device &record, HidDevice *device);
+
 // Only the ASCII letters change; Windows reports the GUID in either case.
 std::string upperCaseAscii(std::string_view text);
 
