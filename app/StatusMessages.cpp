@@ -1,5 +1,7 @@
 #include "StatusMessages.h"
 
+#include "HidBackend.h"
+
 #include <QCoreApplication>
 
 QString noAccessText()
@@ -9,12 +11,7 @@ QString noAccessText()
 
 QString noAccessDetail(const QString &cause)
 {
-    return QCoreApplication::translate(
-               "Status",
-               "%1\nInstall 70-qorvane.rules (see the README), run\n"
-               "  sudo udevadm control --reload && sudo udevadm trigger\n"
-               "and plug the joystick in again.")
-        .arg(cause);
+    return cause + u'\n' + QString::fromStdString(accessAdvice());
 }
 
 QString failureText(Transfer transfer, const HidResult &result)

@@ -54,21 +54,6 @@ std::string joystickList(const std::vector<HidDeviceInfo> &joysticks)
     return list;
 }
 
-// How to get access to the joystick without root: the udev rule, and the
-// commands that install it.
-std::string accessAdvice()
-{
-#ifdef _WIN32
-    return "Another program may hold the joystick open; close it and try again.";
-#else
-    return "Install the udev rule 70-qorvane.rules, which gives the user at the seat access to the joystick:\n"
-           "  qorvanectl udev-rule | sudo tee /etc/udev/rules.d/70-qorvane.rules\n"
-           "  sudo udevadm control --reload\n"
-           "  sudo udevadm trigger --subsystem-match=hidraw\n"
-           "or unplug the joystick and plug it in again after installing the rule.";
-#endif
-}
-
 // The failure of a HID call, for the joystick at `path`: no access (with
 // the advice above), the joystick went away, or the transfer failed.
 CommandFailure hidFailure(const HidResult &result, const std::string &path, const std::string &doing)

@@ -135,3 +135,7 @@ private:
 // The backend of the system the program was built for (Linux: hidraw and
 // udev; Windows: SetupAPI and hid.dll).
 std::unique_ptr<HidBackend> makeSystemHidBackend();
+
+// What a user of this system does when the joystick may not be opened
+// (HidStatus::PermissionDenied), in a few lines of plain text.
+std::string accessAdvice();

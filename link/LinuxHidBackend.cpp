@@ -33,6 +33,16 @@ std::unique_ptr<HidBackend> makeSystemHidBackend()
     return std::make_unique<LinuxHidBackend>();
 }
 
+std::string accessAdvice()
+{
+    // A hidraw node belongs to root unless a udev rule says otherwise.
+    return "Install the udev rule 70-qorvane.rules, which gives the user at the seat access to the joystick:\n"
+           "  qorvanectl udev-rule | sudo tee /etc/udev/rules.d/70-qorvane.rules\n"
+           "  sudo udevadm control --reload\n"
+           "  sudo udevadm trigger --subsystem-match=hidraw\n"
+           "or unplug the joystick and plug it in again after installing the rule.";
+}
+
 void LinuxHidBackend::UdevDeleter::operator()(udev *context) const
 {
     udev_unref(context);

@@ -465,6 +465,12 @@ std::unique_ptr<HidBackend> makeSystemHidBackend()
     return std::make_unique<WindowsHidBackend>();
 }
 
+std::string accessAdvice()
+{
+    // Windows refuses a device that another program holds exclusively.
+    return "Another program may hold the joystick open; close it and try again.";
+}
+
 struct WindowsHidBackend::Notifier {
     // CM_Register_Notification
     HMODULE cfgmgr = nullptr;
