@@ -14,6 +14,11 @@
 #include <cstdint>
 #include <memory>
 
+// The window's own state flags.
+struct t_SYS {
+    bool Closing = false; // the window is closing: the controller frees what it holds
+};
+
 class DecimalSpinEdit;
 class HidBackend;
 class HidDevice;

@@ -16,7 +16,3 @@ struct t_Device {
     HidDevice *Device = nullptr; // held checked out from the controller, never freed here
     std::string ProductName;     // UTF-8
 };
-
-struct t_SYS {
-    bool Closing = false;
-};
