@@ -4,6 +4,12 @@
 
 #include <QTimer>
 
+// A header and a ciphered zero payload.
+void TMainForm::ShortCMD(std::uint16_t code, std::uint8_t group)
+{
+    reportExchange(m_operations.shortCommand(code, group), Transfer::Command);
+}
+
 bool TMainForm::preCMD()
 {
     Exchange sent;
