@@ -300,9 +300,6 @@ std::string setupClassGuid(HDEVINFO set, SP_DEVINFO_DATA &deviceData)
 //    many bytes the device actually answered, so `transferred` is that
 //    copy's length; bytes beyond it in the caller's buffer stay untouched.
 class WindowsHidConnection final : public HidConnection {
-    static constexpr int kRemovalGraceMs = 2000;
-    static constexpr int kRemovalPollMs = 50;
-
 public:
     WindowsHidConnection(UniqueHandle handle, std::wstring widePath, std::string path, std::uint32_t reportLength)
         : m_handle(std::move(handle))
@@ -391,18 +388,14 @@ private:
         HidStatus status = statusOf(error);
         // A device that refuses a request and one pulled out mid-request can
         // both end in ERROR_GEN_FAILURE (and a few others): whether the
-        // interface is still there tells them apart. Its removal reaches
-        // Plug and Play a moment after the transfer failed, so a failure
-        // waits up to kRemovalGraceMs for it (under Wine, the udev event
-        // has to come through first).
-        for (int waited = 0; status == HidStatus::TransferFailed; waited += kRemovalPollMs) {
+        // interface can still be opened tells them apart. One try, at once:
+        // the caller's pauses between transfers are the joystick's, and a
+        // removal that Plug and Play learns of only later reaches the caller
+        // as a removal, through the change handle.
+        if (status == HidStatus::TransferFailed) {
             DWORD openError = 0;
             if (!openDevice(m_widePath, 0, &openError) && statusOf(openError) == HidStatus::DeviceGone)
                 status = HidStatus::DeviceGone;
-            else if (waited >= kRemovalGraceMs)
-                break;
-            else
-                Sleep(kRemovalPollMs);
         }
         return HidResult::failure(status, describe(kind, reportId) + ": " + systemMessage(error));
     }

@@ -273,9 +273,12 @@ wait_for_joystick() {
 
 # A joystick that refuses the fetch, and one that leaves before it answers:
 # `show` fails with exit 1 and passes on the cause, Windows' error text
-# and number included, as failed or as gone.
+# and number included. The backend tries once, at once, whether a device
+# whose transfer failed can still be opened; Wine may not have heard of the
+# removal by then, so the one that left counts as gone or as failed.
 stop_frontend
-for case in "refuse-get|failed (get feature report 0x59 on " "vanish|went away while"; do
+for case in "refuse-get|failed \(get feature report 0x59 on " \
+            "vanish|went away while|reading the parameter block failed \(get feature report 0x59 on "; do
     fault=${case%%|*}
     expected=${case#*|}
     "$QORVANE_FRONTEND" --state "/run/$fault.state" --fault "$fault" >"/run/frontend-$fault.log" 2>&1 &
@@ -287,7 +290,7 @@ for case in "refuse-get|failed (get feature report 0x59 on " "vanish|went away w
     fi
     run_win show
     if expect_status 1 "show against a joystick with fault $fault"; then
-        if grep -qF "$expected" "$err_file" && grep -q '(error [0-9]*)' "$err_file"; then
+        if grep -qE "$expected" "$err_file" && grep -q '(error [0-9]*)' "$err_file"; then
             pass "fault $fault: $(head -n 1 "$err_file")"
         else
             check_failed "fault $fault: wanted '$expected' and Windows' error, got: $(cat "$err_file")"
