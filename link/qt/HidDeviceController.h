@@ -20,9 +20,9 @@ class HidChangeWatcher;
 //    is present), then after every update in which the list changed;
 //  - deviceUnplug(device): once per device object, for every device that has
 //    gone (before the deviceChange of the same update), and on destruction
-//    for every device still checked out. The handler may call checkIn() on
+//    for every device still checked out. The handler may call CheckIn() on
 //    that very device; the object must not be used after the handler returns.
-//  - the enumerate handler, called by enumerate() for each plugged-in device
+//  - the enumerate handler, called by Enumerate() for each plugged-in device
 //    in list order, checked out or not; returning false stops the walk.
 Q_DECLARE_METATYPE(HidDevice *)
 
