@@ -183,18 +183,18 @@ void TMainForm::showProductName()
     showStatus(QString::fromStdString(Joystick.ProductName));
 }
 
-void TMainForm::reportExchange(const Exchange &exchange, Transfer transfer)
+void TMainForm::reportResult(const OperationResult &exchange, TransferKind transfer)
 {
     switch (exchange.status) {
-    case Exchange::Status::Done:
+    case OperationResult::Status::Done:
         showProductName();
         break;
-    case Exchange::Status::NotConnected:
+    case OperationResult::Status::NotConnected:
         break;
-    case Exchange::Status::ReportTooShort:
+    case OperationResult::Status::ReportTooShort:
         showStatus(reportTooShortText(static_cast<int>(exchange.reportLength)));
         break;
-    case Exchange::Status::Failed:
+    case OperationResult::Status::Failed:
         showStatus(failureText(transfer, exchange.failure), failureDetail(exchange.failure));
         break;
     }

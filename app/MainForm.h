@@ -90,8 +90,8 @@ private:
     // The status line normally names the joystick; after a failed transfer
     // it says what went wrong until the next transfer succeeds.
     void showProductName();
-    void reportExchange(const Exchange &exchange, Transfer transfer);
-    void reportBootloaderSequence(const Exchange &sequence);
+    void reportResult(const OperationResult &exchange, TransferKind transfer);
+    void reportBootloaderSequence(const OperationResult &sequence);
     void showStatus(const QString &text, const QString &detail = QString());
 
     std::unique_ptr<Ui::TMainForm> ui;

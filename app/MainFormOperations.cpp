@@ -7,15 +7,15 @@
 // A header and a ciphered zero payload.
 void TMainForm::ShortCMD(std::uint16_t code, std::uint8_t group)
 {
-    reportExchange(m_operations.shortCommand(code, group), Transfer::Command);
+    reportResult(m_operations.shortCommand(code, group), TransferKind::Command);
 }
 
 bool TMainForm::preCMD()
 {
-    Exchange sent;
+    OperationResult sent;
     if (!m_operations.prepare(&sent))
         return false;
-    reportExchange(sent, Transfer::Command);
+    reportResult(sent, TransferKind::Command);
     return true;
 }
 
@@ -26,7 +26,7 @@ void TMainForm::Timer3Timer()
     const SequenceLock held = m_operations.holdJoystick();
     if (!held) {
         Timer3->stop();
-        showStatus(failureText(Transfer::Read, held.result()), failureDetail(held.result()));
+        showStatus(failureText(TransferKind::Read, held.result()), failureDetail(held.result()));
         return;
     }
     preCMD();
@@ -45,10 +45,10 @@ void TMainForm::btnStartClick()
     reportBootloaderSequence(m_operations.bootloader());
 }
 
-void TMainForm::reportBootloaderSequence(const Exchange &sequence)
+void TMainForm::reportBootloaderSequence(const OperationResult &sequence)
 {
     if (!bootloaderLossAwaitsDeparture(sequence)) {
-        reportExchange(sequence, Transfer::Command);
+        reportResult(sequence, TransferKind::Command);
         return;
     }
     // The joystick may have left for its bootloader with the last command:
@@ -56,8 +56,8 @@ void TMainForm::reportBootloaderSequence(const Exchange &sequence)
     const unsigned connection = m_connectionSerial;
     QTimer::singleShot(kBootDepartureGraceMs, this, [this, sequence, connection] {
         const bool stillConnected = Joystick.Device && m_connectionSerial == connection;
-        if (const Exchange outcome = settleBootloaderSequence(sequence, stillConnected); !outcome)
-            reportExchange(outcome, Transfer::Command);
+        if (const OperationResult outcome = settleBootloaderSequence(sequence, stillConnected); !outcome)
+            reportResult(outcome, TransferKind::Command);
     });
 }
 

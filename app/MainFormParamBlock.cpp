@@ -9,9 +9,9 @@ bool TMainForm::Read_Param_DZ()
 {
     // Nothing is shown unless the whole block arrived: the device layer
     // refuses to decode anything less.
-    const BlockRead read = m_operations.readParamBlock();
+    const BlockReadResult read = m_operations.readParamBlock();
     if (!read) {
-        reportExchange(read, Transfer::Read);
+        reportResult(read, TransferKind::Read);
         return true;
     }
 
@@ -41,5 +41,5 @@ void TMainForm::Write_Param_DZ()
         for (int slot = 0; slot < kAxisSlots; ++slot)
             table[tableIndex(row, slot)] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
     }
-    reportExchange(m_operations.writeParamBlock(table), Transfer::Write);
+    reportResult(m_operations.writeParamBlock(table), TransferKind::Write);
 }

@@ -14,7 +14,7 @@ QString noAccessDetail(const QString &cause)
     return cause + u'\n' + QString::fromStdString(accessAdvice());
 }
 
-QString failureText(Transfer transfer, const HidResult &result)
+QString failureText(TransferKind transfer, const HidResult &result)
 {
     switch (result.status) {
     case HidStatus::Ok:
@@ -29,11 +29,11 @@ QString failureText(Transfer transfer, const HidResult &result)
         break;
     }
     switch (transfer) {
-    case Transfer::Read:
+    case TransferKind::Read:
         return QCoreApplication::translate("Status", "Could not read the joystick's settings");
-    case Transfer::Write:
+    case TransferKind::Write:
         return QCoreApplication::translate("Status", "Could not write the settings to the joystick");
-    case Transfer::Command:
+    case TransferKind::Command:
         break;
     }
     return QCoreApplication::translate("Status", "The joystick did not take the command");

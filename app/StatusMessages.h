@@ -7,9 +7,9 @@
 // What the status line says when talking to the joystick fails. The line
 // is short, so the text names the problem and the fix; the tooltip carries
 // the technical cause.
-enum class Transfer { Read, Write, Command };
+enum class TransferKind { Read, Write, Command };
 
-QString failureText(Transfer transfer, const HidResult &result);
+QString failureText(TransferKind transfer, const HidResult &result);
 QString failureDetail(const HidResult &result);
 
 // The joystick's feature report cannot carry the whole parameter block.

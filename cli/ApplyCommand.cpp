@@ -47,7 +47,7 @@ ProfileValues readAssignmentWords(const std::vector<std::string> &words)
 int apply(CommandContext &context, const ProfileValues &wanted)
 {
     JoystickSession joystick = openJoystickToWrite(context);
-    const BlockRead current = joystick.readBlock();
+    const BlockReadResult current = joystick.readBlock();
     return writeSettings(context, joystick, current, withValues(current.table, wanted));
 }
 

@@ -10,11 +10,11 @@ int runDefaults(CommandContext &context)
     // The defaults overwrite the whole block, so it is read first for the
     // history; without one the command sends what the window's Default does.
     if (context.history.kept()) {
-        const BlockRead current = joystick.readBlock();
+        const BlockReadResult current = joystick.readBlock();
         context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table);
     }
     joystick.restoreDefaults();
-    const BlockRead restored = joystick.readBlock();
+    const BlockReadResult restored = joystick.readBlock();
     printJoystickSettings(context.out, joystick.info(), restored.calibrated, restored.table);
     return ExitDone;
 }

@@ -75,16 +75,16 @@ CommandFailure hidFailure(const HidResult &result, const std::string &path, cons
 
 // The failure of a device operation; `doing` says what it was ("reading
 // the parameter block").
-CommandFailure exchangeFailure(const Exchange &exchange, const std::string &path, const std::string &doing)
+CommandFailure exchangeFailure(const OperationResult &exchange, const std::string &path, const std::string &doing)
 {
     switch (exchange.status) {
-    case Exchange::Status::NotConnected:
+    case OperationResult::Status::NotConnected:
         return failed("no joystick is connected");
-    case Exchange::Status::ReportTooShort:
+    case OperationResult::Status::ReportTooShort:
         return failed("the joystick at " + path + " has a feature report of " + std::to_string(exchange.reportLength)
                       + " bytes, too short for the parameter block; nothing was sent");
-    case Exchange::Status::Failed:
-    case Exchange::Status::Done:
+    case OperationResult::Status::Failed:
+    case OperationResult::Status::Done:
         break;
     }
     return hidFailure(exchange.failure, path, doing);
@@ -153,14 +153,14 @@ void JoystickSession::holdJoystick()
     }
 }
 
-BlockRead JoystickSession::readBlock()
+BlockReadResult JoystickSession::readBlock()
 {
     holdJoystick();
-    Exchange prepared;
+    OperationResult prepared;
     m_operations.prepare(&prepared);
     if (!prepared)
         throw exchangeFailure(prepared, info().path, "sending the prepare command");
-    BlockRead read = m_operations.readParamBlock();
+    BlockReadResult read = m_operations.readParamBlock();
     if (!read)
         throw exchangeFailure(read, info().path, "reading the parameter block");
     return read;
@@ -169,22 +169,22 @@ BlockRead JoystickSession::readBlock()
 void JoystickSession::writeBlock(const ParamTable &table)
 {
     holdJoystick();
-    if (const Exchange written = m_operations.writeParamBlock(table); !written)
+    if (const OperationResult written = m_operations.writeParamBlock(table); !written)
         throw exchangeFailure(written, info().path, "writing the parameter block");
 }
 
 void JoystickSession::restoreDefaults()
 {
     holdJoystick();
-    if (const Exchange sent = m_operations.shortCommand(CmdDefaults, kGroup); !sent)
+    if (const OperationResult sent = m_operations.shortCommand(CmdDefaults, kGroup); !sent)
         throw exchangeFailure(sent, info().path, "sending the restore-defaults command");
 }
 
 HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStillConnected)
 {
     holdJoystick();
-    const Exchange sequence = m_operations.bootloader();
-    Exchange outcome = sequence;
+    const OperationResult sequence = m_operations.bootloader();
+    OperationResult outcome = sequence;
     if (bootloaderLossAwaitsDeparture(sequence))
         outcome = settleBootloaderSequence(sequence, joystickStillConnected());
     if (!outcome)
@@ -206,7 +206,7 @@ JoystickSession openJoystickToWrite(const CommandContext &context)
     return JoystickSession(context.backend, joystick, context.pause);
 }
 
-int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockRead &current,
+int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
                   const ParamTable &table)
 {
     const std::vector<ValueChange> changes = changesBetween(current.table, table);
@@ -221,7 +221,7 @@ int writeSettings(CommandContext &context, JoystickSession &joystick, const Bloc
 
     context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table);
     joystick.writeBlock(table);
-    const BlockRead after = joystick.readBlock();
+    const BlockReadResult after = joystick.readBlock();
     if (const std::vector<ValueChange> differences = changesBetween(table, after.table); !differences.empty())
         throw notKept(differences);
 

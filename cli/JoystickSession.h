@@ -46,7 +46,7 @@ public:
     const HidDeviceInfo &info() const { return m_device.info(); }
 
     // As the window reads on connection: prepare, then the block.
-    BlockRead readBlock();
+    BlockReadResult readBlock();
     // As "Write": the write frame alone.
     void writeBlock(const ParamTable &table);
     // As "Default": the restore-defaults short command.
@@ -83,5 +83,5 @@ JoystickSession openJoystickToWrite(const CommandContext &context);
 // history, write `table` as the window's Write does, read it back and
 // compare (exit 3 when the joystick did not keep it), and print what
 // changed.
-int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockRead &current,
+int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
                   const ParamTable &table);

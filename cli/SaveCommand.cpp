@@ -9,7 +9,7 @@
 int runSave(CommandContext &context)
 {
     JoystickSession joystick = openJoystick(context);
-    const BlockRead read = joystick.readBlock();
+    const BlockReadResult read = joystick.readBlock();
     const std::string document = profileDocument(joystick.info(), read.calibrated, read.table);
     if (const std::string problem = writeFileAtomically(context.invocation.file, document); !problem.empty())
         throw failed(problem);

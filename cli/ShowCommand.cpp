@@ -8,7 +8,7 @@
 int runShow(CommandContext &context)
 {
     JoystickSession joystick = openJoystick(context);
-    const BlockRead read = joystick.readBlock();
+    const BlockReadResult read = joystick.readBlock();
     if (context.invocation.json)
         context.out << profileDocument(joystick.info(), read.calibrated, read.table);
     else

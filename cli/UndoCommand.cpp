@@ -20,6 +20,6 @@ int runUndo(CommandContext &context)
     const HistoryEntry &newest = *entries.front().entry;
     context.err << "putting back what the joystick held before \"" << newest.commandLine << "\" at " << newest.time
                 << '\n';
-    const BlockRead current = joystick.readBlock();
+    const BlockReadResult current = joystick.readBlock();
     return writeSettings(context, joystick, current, newest.table);
 }

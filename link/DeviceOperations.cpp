@@ -7,32 +7,32 @@
 
 namespace {
 
-Exchange done(std::uint16_t command)
+OperationResult done(std::uint16_t command)
 {
-    Exchange exchange;
+    OperationResult exchange;
     exchange.command = command;
     return exchange;
 }
 
-Exchange failed(std::uint16_t command, HidResult result)
+OperationResult failed(std::uint16_t command, HidResult result)
 {
-    Exchange exchange = done(command);
-    exchange.status = Exchange::Status::Failed;
+    OperationResult exchange = done(command);
+    exchange.status = OperationResult::Status::Failed;
     exchange.failure = std::move(result);
     return exchange;
 }
 
-Exchange notConnected(std::uint16_t command)
+OperationResult notConnected(std::uint16_t command)
 {
-    Exchange exchange = done(command);
-    exchange.status = Exchange::Status::NotConnected;
+    OperationResult exchange = done(command);
+    exchange.status = OperationResult::Status::NotConnected;
     return exchange;
 }
 
-Exchange tooShort(std::uint16_t command, std::size_t length)
+OperationResult tooShort(std::uint16_t command, std::size_t length)
 {
-    Exchange exchange = done(command);
-    exchange.status = Exchange::Status::ReportTooShort;
+    OperationResult exchange = done(command);
+    exchange.status = OperationResult::Status::ReportTooShort;
     exchange.reportLength = length;
     return exchange;
 }
@@ -58,7 +58,7 @@ std::size_t DeviceOperations::blockReportLength() const
     return m_joystick.Device->featureTransferSize(kReportId, m_joystick.FeatureLen);
 }
 
-Exchange DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group)
+OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group)
 {
     buildShortCommand(m_frame, code, group);
     if (!m_joystick.Device)
@@ -71,7 +71,7 @@ Exchange DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group)
     return done(code);
 }
 
-bool DeviceOperations::prepare(Exchange *sent)
+bool DeviceOperations::prepare(OperationResult *sent)
 {
     // Held from before the pause: it is the joystick's gap after the last
     // frame, whichever program sent that.
@@ -87,16 +87,16 @@ bool DeviceOperations::prepare(Exchange *sent)
             *sent = notConnected(CmdPrepare);
         return false;
     }
-    Exchange exchange = shortCommand(CmdPrepare, kGroup);
+    OperationResult exchange = shortCommand(CmdPrepare, kGroup);
     if (sent)
         *sent = std::move(exchange);
     return true;
 }
 
-BlockRead DeviceOperations::readParamBlock()
+BlockReadResult DeviceOperations::readParamBlock()
 {
-    BlockRead read;
-    static_cast<Exchange &>(read) = fetchParamBlock();
+    BlockReadResult read;
+    static_cast<OperationResult &>(read) = fetchParamBlock();
     if (read) {
         read.calibrated = replyIsCalibrated(m_frame);
         read.table = replyTable(m_frame);
@@ -104,7 +104,7 @@ BlockRead DeviceOperations::readParamBlock()
     return read;
 }
 
-Exchange DeviceOperations::fetchParamBlock()
+OperationResult DeviceOperations::fetchParamBlock()
 {
     buildReadRequest(m_frame);
     if (!m_joystick.Device)
@@ -129,7 +129,7 @@ Exchange DeviceOperations::fetchParamBlock()
     return done(CmdReadParam);
 }
 
-Exchange DeviceOperations::writeParamBlock(const ParamTable &table)
+OperationResult DeviceOperations::writeParamBlock(const ParamTable &table)
 {
     buildWriteFrame(m_frame, table);
     if (!m_joystick.Device)
@@ -144,38 +144,38 @@ Exchange DeviceOperations::writeParamBlock(const ParamTable &table)
     return done(CmdWriteParam);
 }
 
-Exchange DeviceOperations::bootloader()
+OperationResult DeviceOperations::bootloader()
 {
     // The settle belongs to the sequence: the joystick is on its way to the
     // bootloader, and a frame now would reach it half-way.
     const SequenceLock held = holdJoystick();
     if (!held)
         return failed(CmdPrepare, held.result());
-    Exchange first;
+    OperationResult first;
     if (!prepare(&first))
         return first;
     m_pause(kBootCommandGapMs);
-    Exchange boot1 = shortCommand(CmdBoot1, kGroup);
+    OperationResult boot1 = shortCommand(CmdBoot1, kGroup);
     m_pause(kBootCommandGapMs);
-    Exchange boot2 = shortCommand(CmdBoot2, kGroup);
+    OperationResult boot2 = shortCommand(CmdBoot2, kGroup);
     m_pause(kBootSettleMs);
     // Every command goes out whatever became of the one before, as the
     // joystick expects the whole sequence; the first failure is what counts.
-    for (Exchange *exchange : {&first, &boot1, &boot2}) {
+    for (OperationResult *exchange : {&first, &boot1, &boot2}) {
         if (!*exchange)
             return std::move(*exchange);
     }
     return boot2;
 }
 
-bool bootloaderLossAwaitsDeparture(const Exchange &sequence)
+bool bootloaderLossAwaitsDeparture(const OperationResult &sequence)
 {
     // bootloader() reports the first failure, so a failed CmdBoot2 means
     // the prepare command and CmdBoot1 went through.
-    return sequence.status == Exchange::Status::Failed && sequence.command == CmdBoot2;
+    return sequence.status == OperationResult::Status::Failed && sequence.command == CmdBoot2;
 }
 
-Exchange settleBootloaderSequence(const Exchange &sequence, bool joystickStillConnected)
+OperationResult settleBootloaderSequence(const OperationResult &sequence, bool joystickStillConnected)
 {
     if (bootloaderLossAwaitsDeparture(sequence) && !joystickStillConnected)
         return done(sequence.command);

@@ -21,7 +21,7 @@ inline constexpr int kBootCommandGapMs = 10;  // before each bootloader command
 inline constexpr int kBootSettleMs = 2000;    // after the bootloader pair
 
 // What became of one operation.
-struct Exchange {
+struct OperationResult {
     enum class Status {
         Done,
         NotConnected,   // no joystick: nothing was sent
@@ -37,7 +37,7 @@ struct Exchange {
     explicit operator bool() const { return status == Status::Done; }
 };
 
-struct BlockRead : Exchange {
+struct BlockReadResult : OperationResult {
     bool calibrated = false;
     ParamTable table{}; // row * kAxisSlots + slot, as on the wire
 };
@@ -55,32 +55,32 @@ public:
     SequenceLock holdJoystick() const;
 
     // Builds and ciphers a short command; sends it when a joystick is connected.
-    Exchange shortCommand(std::uint16_t code, std::uint8_t group = kGroup);
+    OperationResult shortCommand(std::uint16_t code, std::uint8_t group = kGroup);
 
     // Pauses, then sends the prepare command if a joystick is connected.
     // False, with nothing sent, when none is; true when one is, even if the
     // command failed or the joystick stayed busy (*sent says so).
-    bool prepare(Exchange *sent = nullptr);
+    bool prepare(OperationResult *sent = nullptr);
 
     // Sends the read request, waits for the joystick, fetches the reply and
     // decodes it. Nothing is decoded from a reply that does not cover the
     // whole block: half a table would show values the joystick does not
     // hold, and the next write would store them.
-    BlockRead readParamBlock();
+    BlockReadResult readParamBlock();
 
     // Builds the write frame from `table`; sends it whole or not at all.
-    Exchange writeParamBlock(const ParamTable &table);
+    OperationResult writeParamBlock(const ParamTable &table);
 
     // The prepare command, then the bootloader pair, with their pauses.
     // Stops at once, after the first pause, without a joystick.
-    Exchange bootloader();
+    OperationResult bootloader();
 
     // The longest report 0x59 transfer the joystick's report allows.
     std::size_t blockReportLength() const;
 
 private:
     // The request and its reply, left in the frame buffer.
-    Exchange fetchParamBlock();
+    OperationResult fetchParamBlock();
 
     FrameBuffer &m_frame;
     const t_Device &m_joystick;
@@ -97,8 +97,8 @@ private:
 
 // Whether the outcome of `sequence` (as bootloader() returned it) hangs on
 // the joystick leaving: its last command was lost, the two before it went through.
-bool bootloaderLossAwaitsDeparture(const Exchange &sequence);
+bool bootloaderLossAwaitsDeparture(const OperationResult &sequence);
 
 // What the sequence came to: done when it went through, or when its last
 // command was lost and the joystick has left; otherwise its failure.
-Exchange settleBootloaderSequence(const Exchange &sequence, bool joystickStillConnected);
+OperationResult settleBootloaderSequence(const OperationResult &sequence, bool joystickStillConnected);

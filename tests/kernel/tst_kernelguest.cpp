@@ -279,7 +279,7 @@ void TestKernelGuest::reportsAShortReply()
     m_form->ParamEdits.at(0)->setValue(9.9);
     QVERIFY(startFrontend({QStringLiteral("--fault"), QStringLiteral("short-reply")}));
 
-    const QString readFailed = failureText(Transfer::Read, HidResult::failure(HidStatus::TransferFailed, {}));
+    const QString readFailed = failureText(TransferKind::Read, HidResult::failure(HidStatus::TransferFailed, {}));
     TRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabelFX3")->text(), readFailed, kPlugTimeoutMs);
     QCOMPARE(frontendState().codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
     QCOMPARE(editor(0, 0), 9.9); // nothing decoded from the partial reply
@@ -528,8 +528,8 @@ void TestKernelGuest::losesTheJoystickDuringTheBootloaderSequence()
     TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
     QTest::qWait(1500); // past the time the window gives the joystick to leave
     const QString status = widget<QLabel>("sLabelFX3")->text();
-    const QStringList failures{failureText(Transfer::Command, HidResult::failure(HidStatus::TransferFailed, {})),
-                               failureText(Transfer::Command, HidResult::failure(HidStatus::DeviceGone, {}))};
+    const QStringList failures{failureText(TransferKind::Command, HidResult::failure(HidStatus::TransferFailed, {})),
+                               failureText(TransferKind::Command, HidResult::failure(HidStatus::DeviceGone, {}))};
     QVERIFY2(reported ? failures.contains(status) : status == productName, qPrintable(status));
     QCOMPARE(frontendState().mode, QStringLiteral("gone"));
 }

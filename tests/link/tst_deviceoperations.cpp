@@ -56,15 +56,15 @@ private slots:
         std::vector<int> pauses;
         DeviceOperations operations(frame, joystick, [&pauses](int ms) { pauses.push_back(ms); });
 
-        const Exchange sequence = operations.bootloader();
+        const OperationResult sequence = operations.bootloader();
         // The whole sequence goes out whatever is lost on the way.
         QCOMPARE(sent, (std::vector<std::uint16_t>{CmdPrepare, CmdBoot1, CmdBoot2}));
         QCOMPARE(pauses, (std::vector<int>{kPrepareDelayMs, kBootCommandGapMs, kBootCommandGapMs, kBootSettleMs}));
-        QCOMPARE(sequence.status, Exchange::Status::Failed);
+        QCOMPARE(sequence.status, OperationResult::Status::Failed);
         QCOMPARE(int(sequence.command), lost);
         QCOMPARE(bootloaderLossAwaitsDeparture(sequence), lost == CmdBoot2);
 
-        const Exchange outcome = settleBootloaderSequence(sequence, stillConnected);
+        const OperationResult outcome = settleBootloaderSequence(sequence, stillConnected);
         QCOMPARE(bool(outcome), done);
         if (!done) {
             QCOMPARE(int(outcome.command), lost);
@@ -74,7 +74,7 @@ private slots:
 
     void bootloaderSequenceThatWentThroughIsDoneWhateverFollows()
     {
-        Exchange sequence;
+        OperationResult sequence;
         sequence.command = CmdBoot2;
         QVERIFY(!bootloaderLossAwaitsDeparture(sequence));
         QVERIFY(settleBootloaderSequence(sequence, true));
@@ -114,7 +114,7 @@ private slots:
         std::vector<int> pauses;
         DeviceOperations operations(frame, joystick, [&pauses](int ms) { pauses.push_back(ms); });
 
-        const BlockRead read = operations.readParamBlock();
+        const BlockReadResult read = operations.readParamBlock();
         QCOMPARE(bool(read), decoded);
         QCOMPARE(read.command, CmdReadParam);
         QCOMPARE(pauses, std::vector<int>{kReplyDelayMs});
@@ -122,7 +122,7 @@ private slots:
             QVERIFY(read.calibrated);
             QVERIFY(std::all_of(read.table.begin(), read.table.end(), [](std::uint8_t b) { return b == 0x0B; }));
         } else {
-            QCOMPARE(read.status, Exchange::Status::Failed);
+            QCOMPARE(read.status, OperationResult::Status::Failed);
             QCOMPARE(read.failure.status, HidStatus::TransferFailed);
             QVERIFY(read.failure.detail.find(std::to_string(replyLength) + " bytes") != std::string::npos);
         }

@@ -38,18 +38,18 @@ class TestSequenceLock : public QObject {
         int waitedMs() const { return std::accumulate(pauses.begin(), pauses.end(), 0); }
     };
 
-    using Operation = std::function<Exchange(DeviceOperations &)>;
+    using Operation = std::function<OperationResult(DeviceOperations &)>;
     static Operation operation(const QString &name)
     {
         if (name == QLatin1String("read"))
-            return [](DeviceOperations &o) -> Exchange { return o.readParamBlock(); };
+            return [](DeviceOperations &o) -> OperationResult { return o.readParamBlock(); };
         if (name == QLatin1String("write"))
             return [](DeviceOperations &o) { return o.writeParamBlock(ParamTable{}); };
         if (name == QLatin1String("defaults"))
             return [](DeviceOperations &o) { return o.shortCommand(CmdDefaults); };
         if (name == QLatin1String("prepare")) {
             return [](DeviceOperations &o) {
-                Exchange sent;
+                OperationResult sent;
                 o.prepare(&sent);
                 return sent;
             };
@@ -112,8 +112,8 @@ private slots:
         backend.setLockedElsewhere(id, true);
         Program program(backend, backend.devices().front());
 
-        const Exchange exchange = operation(name)(program.operations);
-        QCOMPARE(exchange.status, Exchange::Status::Failed);
+        const OperationResult exchange = operation(name)(program.operations);
+        QCOMPARE(exchange.status, OperationResult::Status::Failed);
         QCOMPARE(exchange.failure.status, HidStatus::Busy);
         QVERIFY(backend.transfers().empty());
         // The whole bound, in short tries, and nothing of the operation's own pauses.

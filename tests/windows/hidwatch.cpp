@@ -72,12 +72,12 @@ bool readBlock(HidBackend &backend, const HidDeviceInfo &info)
     joystick.FeatureLen = static_cast<std::uint8_t>(info.featureReportByteLength);
     FrameBuffer frame{};
     DeviceOperations operations(frame, joystick, realPause);
-    Exchange prepared;
+    OperationResult prepared;
     if (!operations.prepare(&prepared) || !prepared) {
         fail("prepare: " + prepared.failure.detail);
         return false;
     }
-    const BlockRead read = operations.readParamBlock();
+    const BlockReadResult read = operations.readParamBlock();
     if (!read) {
         fail("read of the parameter block: " + (read.failure.detail.empty() ? std::string("no joystick or report too short")
                                                                                : read.failure.detail));
