@@ -58,8 +58,8 @@ struct CliBench {
         std::ostringstream out;
         std::ostringstream err;
         CliRun result;
-        result.exitCode = runQorvanectl(
-            arguments, backend, [this](int ms) { pauses.push_back(ms); }, host, out, err);
+        const PauseFunction recordPause = [this](int ms) { pauses.push_back(ms); };
+        result.exitCode = runQorvanectl(arguments, backend, recordPause, host, out, err);
         now += std::chrono::minutes{1};
         result.out = QString::fromStdString(out.str());
         result.err = QString::fromStdString(err.str());
@@ -71,6 +71,6 @@ struct CliBench {
     bool untouched() const
     {
         return backend.transfers().empty() && emulator.transfers().empty()
-            && (joystick.device() == 0 || backend.openCount(joystick.device()) == 0);
+               && (joystick.device() == 0 || backend.openCount(joystick.device()) == 0);
     }
 };
