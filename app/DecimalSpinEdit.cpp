@@ -23,8 +23,7 @@ namespace {
 constexpr int MaxDecimalPlaces = std::numeric_limits<double>::max_digits10;
 constexpr double LargestNumber = std::numeric_limits<double>::max();
 
-struct TypedNumber
-{
+struct TypedNumber {
     QValidator::State state;
     double number; // 0 while the text holds no digit yet
 };

@@ -27,8 +27,7 @@ class QLabel;
 // sibling (a child of the editor's parent), so it may stand outside the
 // editor's own rectangle; it follows the editor's position, visibility and
 // lifetime and is stacked beneath the other widgets of the parent.
-class DecimalSpinEdit : public QAbstractSpinBox
-{
+class DecimalSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
     // Under the names Qt's accessibility reads from every spin box, so that
     // a screen reader can tell the value, its range and its step.

@@ -6,9 +6,9 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QIcon>
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 
@@ -128,9 +128,8 @@ void TMainForm::describeControls()
         return descriptions;
     };
     ui->img_Target->setAccessibleName(QStringLiteral("Connection"));
-    ui->img_Target->describeStates(
-        byLight("Joystick connected", "Joystick not connected", "Joystick not connected"),
-        QStringLiteral("Joystick not connected"));
+    ui->img_Target->describeStates(byLight("Joystick connected", "Joystick not connected", "Joystick not connected"),
+                                   QStringLiteral("Joystick not connected"));
     ui->sImage2->setAccessibleName(QStringLiteral("Calibration"));
     ui->sImage2->describeStates(byLight("Calibrated", "Calibration unknown", "Not Calibrated"),
                                 QStringLiteral("Calibration unknown"));

@@ -39,8 +39,7 @@ public:
     static constexpr int paramEditIndex(int slot, int row) { return slot * 3 + row; }
     static constexpr char kCaption[] = "Qorvane  V.1.00";
 
-    explicit TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause = realPause,
-                       QWidget *parent = nullptr);
+    explicit TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause = realPause, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Connection (discovery and unplugging)

@@ -6,9 +6,9 @@
 // What qorvanectl's exit code means.
 enum ExitCode : int {
     ExitDone = 0,
-    ExitFailed = 1,    // no joystick, no access, a failed transfer, a file not written
-    ExitBadInput = 2,  // bad usage or bad input; nothing was sent to the joystick
-    ExitMismatch = 3,  // the joystick did not keep what was written
+    ExitFailed = 1,   // no joystick, no access, a failed transfer, a file not written
+    ExitBadInput = 2, // bad usage or bad input; nothing was sent to the joystick
+    ExitMismatch = 3, // the joystick did not keep what was written
 };
 
 // Ends a command: runQorvanectl prints the message to standard error and

@@ -81,9 +81,7 @@ void addOption(CLI::App &command, const CommandOption &option, Invocation &invoc
     case CommandOption::Kind::Assignments:
         // The form of the words is their type name: CLI11 2.4 refuses a
         // positional name with '.' or '=' in it.
-        command.add_option(option.name, invocation.assignments, option.help)
-            ->required()
-            ->type_name("AXIS.PARAM=VALUE");
+        command.add_option(option.name, invocation.assignments, option.help)->required()->type_name("AXIS.PARAM=VALUE");
         break;
     }
 }

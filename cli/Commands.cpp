@@ -13,27 +13,34 @@ const CommandOption kDryRun{Kind::Flag, "--dry-run", "Print what would change an
 std::span<const CommandSpec> commands()
 {
     static const CommandSpec table[] = {
-        {"list", "List the joysticks: path, vendor:product, name, access",
+        {"list",
+         "List the joysticks: path, vendor:product, name, access",
          {{Kind::Flag, "--json", "Print JSON", &Invocation::json}},
          runList},
-        {"show", "Print the joystick's axis settings and calibration flag",
+        {"show",
+         "Print the joystick's axis settings and calibration flag",
          {{Kind::Flag, "--json", "Print the profile document instead of a table", &Invocation::json}},
          runShow},
-        {"save", "Save the joystick's axis settings to a profile file",
+        {"save",
+         "Save the joystick's axis settings to a profile file",
          {{Kind::File, "FILE", "The profile file to write (replaced whole)"}},
          runSave},
-        {"load", "Write the settings of a profile file to the joystick",
+        {"load",
+         "Write the settings of a profile file to the joystick",
          {{Kind::File, "FILE", "The profile file to read"}, kDryRun},
          runLoad},
-        {"set", "Write values to the joystick, e.g. set x.dz-low=2.5 rudder.resolution=10",
+        {"set",
+         "Write values to the joystick, e.g. set x.dz-low=2.5 rudder.resolution=10",
          {{Kind::Assignments, "VALUES", "The values to write, each AXIS.PARAM=VALUE"}, kDryRun},
          runSet},
         {"defaults", "Restore the joystick's own defaults and print them", {}, runDefaults},
-        {"history", "List what the joystick held before each write, newest first",
+        {"history",
+         "List what the joystick held before each write, newest first",
          {{Kind::Flag, "--json", "Print JSON", &Invocation::json}},
          runHistory},
         {"undo", "Put back what the joystick held before the last write", {kDryRun}, runUndo},
-        {"bootloader", "Restart the joystick into its bootloader",
+        {"bootloader",
+         "Restart the joystick into its bootloader",
          {{Kind::Flag, "--yes", "Really do it", &Invocation::yes}},
          runBootloader},
         {"udev-rule", "Print the udev rule that gives the seat's user access", {}, runUdevRule},
@@ -44,6 +51,7 @@ std::span<const CommandSpec> commands()
 const CommandSpec *findCommand(std::string_view name)
 {
     const std::span<const CommandSpec> all = commands();
-    const auto found = std::find_if(all.begin(), all.end(), [&](const CommandSpec &command) { return command.name == name; });
+    const auto found =
+        std::find_if(all.begin(), all.end(), [&](const CommandSpec &command) { return command.name == name; });
     return found == all.end() ? nullptr : &*found;
 }

@@ -47,7 +47,7 @@ struct CommandOption {
         Assignments, // AXIS.PARAM=VALUE words, at least one; go to Invocation::assignments
     };
     Kind kind = Kind::Flag;
-    const char *name = "";  // "--dry-run", or how the help shows the argument ("FILE")
+    const char *name = ""; // "--dry-run", or how the help shows the argument ("FILE")
     const char *help = "";
     bool Invocation::*flag = nullptr;
 };

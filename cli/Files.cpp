@@ -124,7 +124,7 @@ std::string writeFileAtomically(const fs::path &path, std::string_view content)
         return "cannot create a file in the folder of " + path.string() + ": " + systemError(errno);
 
     const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size()
-        && std::fflush(file) == 0 && syncToDisk(file);
+                         && std::fflush(file) == 0 && syncToDisk(file);
     const int writeError = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {

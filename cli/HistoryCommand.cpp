@@ -43,7 +43,7 @@ std::string summary(const std::vector<ValueChange> &changes)
     for (std::size_t i = 0; i < changes.size() && i < kChangesNamed; ++i) {
         const ShownChange shown = shownChange(changes[i]);
         text += (i == 0 ? "" : ", ") + valueName(changes[i].slot, changes[i].row) + " " + shown.before + " -> "
-            + shown.after;
+                + shown.after;
     }
     if (changes.size() > kChangesNamed)
         text += " and " + std::to_string(changes.size() - kChangesNamed) + " more";

@@ -78,7 +78,7 @@ bool plainWord(const std::string &word)
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-            || std::string_view("-_.,/:=+@%").find(c) != std::string_view::npos;
+               || std::string_view("-_.,/:=+@%").find(c) != std::string_view::npos;
     });
 }
 

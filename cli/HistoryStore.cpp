@@ -53,7 +53,7 @@ std::string fileNameFor(const std::string &text)
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
         const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '-'
-            || (c == '.' && !name.empty());
+                           || (c == '.' && !name.empty());
         name += plain ? c : '_';
     }
     if (name.size() > kLongestFolderName) {
@@ -117,8 +117,7 @@ EnvironmentLookup systemEnvironment()
     };
 }
 
-std::optional<fs::path> historyDirectory(const EnvironmentLookup &environment, StateLayout layout,
-                                         std::string *problem)
+std::optional<fs::path> historyDirectory(const EnvironmentLookup &environment, StateLayout layout, std::string *problem)
 {
     if (layout == StateLayout::Windows) {
         if (const std::optional<std::string> appData = nonEmpty(environment, "LOCALAPPDATA"))
@@ -177,8 +176,8 @@ std::string HistoryStore::add(const HistoryEntry &entry, const HidDeviceInfo &jo
     if (!problem.empty())
         return problem;
     const std::uint64_t sequence = files.empty() ? 1 : files.front().sequence + 1;
-    problem = writeFileAtomically(m_directory / entryFileName(sequence, entry.time),
-                                  historyEntryDocument(entry, joystick));
+    problem =
+        writeFileAtomically(m_directory / entryFileName(sequence, entry.time), historyEntryDocument(entry, joystick));
     if (problem.empty())
         prune();
     return problem;

@@ -49,7 +49,7 @@ std::string stickIdentity(const HidDeviceInfo &joystick);
 struct StoredEntry {
     std::filesystem::path file;
     std::optional<HistoryEntry> entry; // nothing when the file does not read as one
-    std::string problem;              // why, then
+    std::string problem;               // why, then
 };
 
 // The history of one joystick.

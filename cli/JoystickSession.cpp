@@ -32,7 +32,8 @@ CommandFailure notKept(const std::vector<ValueChange> &differences)
     std::string message = "the joystick did not keep what was written; it reads back:";
     for (const ValueChange &difference : differences) {
         message += "\n  " + valueName(difference.slot, difference.row) + ": wrote "
-            + shownWithByte(difference.row, difference.before) + ", reads " + shownWithByte(difference.row, difference.after);
+                   + shownWithByte(difference.row, difference.before) + ", reads "
+                   + shownWithByte(difference.row, difference.after);
     }
     return CommandFailure(ExitMismatch, message);
 }
@@ -43,7 +44,7 @@ CommandFailure notKept(const std::vector<ValueChange> &differences)
 bool namesJoystick(const std::string &given, const HidDeviceInfo &joystick)
 {
     return samePath(given, joystick.path) || (!joystick.serialNumber.empty() && given == joystick.serialNumber)
-        || (!joystick.usbPort.empty() && given == joystick.usbPort);
+           || (!joystick.usbPort.empty() && given == joystick.usbPort);
 }
 
 std::string joystickList(const std::vector<HidDeviceInfo> &joysticks)
@@ -194,8 +195,7 @@ HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStill
 
 JoystickSession openJoystick(const CommandContext &context)
 {
-    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device),
-                           context.pause);
+    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device), context.pause);
 }
 
 JoystickSession openJoystickToWrite(const CommandContext &context)

@@ -53,12 +53,8 @@ int runList(CommandContext &context)
         }
         context.out << jsonDocument(list);
     } else if (!joysticks.empty()) {
-        TextTable table({{"path", false},
-                         {"id", false},
-                         {"serial", false},
-                         {"port", false},
-                         {"name", false},
-                         {"access", false}});
+        TextTable table(
+            {{"path", false}, {"id", false}, {"serial", false}, {"port", false}, {"name", false}, {"access", false}});
         for (const HidDeviceInfo &joystick : joysticks) {
             const std::string problem = accessProblem(context.backend, joystick);
             table.addRow({joystick.path, hexId(joystick.vendorId) + ":" + hexId(joystick.productId),

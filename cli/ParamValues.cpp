@@ -16,7 +16,8 @@ std::optional<int> indexOf(const std::array<std::string_view, N> &names, std::st
     return std::nullopt;
 }
 
-template <std::size_t N> std::string joined(const std::array<std::string_view, N> &names)
+template <std::size_t N>
+std::string joined(const std::array<std::string_view, N> &names)
 {
     std::string list;
     for (std::string_view name : names) {
@@ -42,7 +43,7 @@ std::optional<int> paramRow(std::string_view name)
 std::string valueName(int slot, int row)
 {
     return std::string(kAxisNames.at(static_cast<std::size_t>(slot))) + "."
-        + std::string(kParamNames.at(static_cast<std::size_t>(row)));
+           + std::string(kParamNames.at(static_cast<std::size_t>(row)));
 }
 
 std::string axisNameList()

@@ -32,8 +32,8 @@ std::string hexId(std::uint16_t id)
 std::string describeJoystick(const HidDeviceInfo &joystick)
 {
     const std::string name = joystick.productName.empty() ? "unnamed joystick" : joystick.productName;
-    std::string text = name + " (" + hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + ") at "
-        + joystick.path;
+    std::string text =
+        name + " (" + hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + ") at " + joystick.path;
     if (!joystick.serialNumber.empty())
         text += ", serial " + joystick.serialNumber;
     if (!joystick.usbPort.empty())
@@ -152,7 +152,8 @@ nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrate
     for (int slot = 0; slot < kAxisSlots; ++slot) {
         nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
         for (int row = 0; row < kParamRows; ++row)
-            parameters[std::string(kParamNames[static_cast<std::size_t>(row)])] = valueJson(row, table[tableIndex(row, slot)]);
+            parameters[std::string(kParamNames[static_cast<std::size_t>(row)])] =
+                valueJson(row, table[tableIndex(row, slot)]);
         axes[std::string(kAxisNames[static_cast<std::size_t>(slot)])] = std::move(parameters);
     }
     document["axes"] = std::move(axes);

@@ -101,7 +101,8 @@ private:
         for (const auto &[key, value] : document.items()) {
             if (key == "axes")
                 readAxes(value);
-            else if (key != "format" && key != "version" && key != "joystick" && key != "calibrated" && key != "history")
+            else if (key != "format" && key != "version" && key != "joystick" && key != "calibrated"
+                     && key != "history")
                 problem("unknown key " + quoted(key)
                         + " (a profile has format, version, joystick, calibrated, axes and history)");
         }
@@ -134,8 +135,8 @@ private:
         for (const auto &[name, value] : parameters.items()) {
             const std::optional<int> row = paramRow(name);
             if (!row) {
-                problem("unknown parameter " + quoted(name) + " of axis " + axis + " (parameters are "
-                        + paramNameList() + ")");
+                problem("unknown parameter " + quoted(name) + " of axis " + axis + " (parameters are " + paramNameList()
+                        + ")");
                 continue;
             }
             if (!value.is_number()) {

@@ -15,10 +15,10 @@
 #include <cstdint>
 
 // The pauses, in milliseconds.
-inline constexpr int kPrepareDelayMs = 5;     // before the prepare command
-inline constexpr int kReplyDelayMs = 10;      // the joystick needs it to prepare its reply
-inline constexpr int kBootCommandGapMs = 10;  // before each bootloader command
-inline constexpr int kBootSettleMs = 2000;    // after the bootloader pair
+inline constexpr int kPrepareDelayMs = 5;    // before the prepare command
+inline constexpr int kReplyDelayMs = 10;     // the joystick needs it to prepare its reply
+inline constexpr int kBootCommandGapMs = 10; // before each bootloader command
+inline constexpr int kBootSettleMs = 2000;   // after the bootloader pair
 
 // What became of one operation.
 struct OperationResult {

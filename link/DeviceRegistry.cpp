@@ -9,8 +9,8 @@ namespace {
 std::uint64_t nodeNumber(const std::string &place)
 {
     const std::size_t slash = place.rfind('/');
-    const std::string_view name = slash == std::string::npos ? std::string_view(place)
-                                                             : std::string_view(place).substr(slash + 1);
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(place) : std::string_view(place).substr(slash + 1);
     std::size_t digits = 0;
     while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')
         ++digits;
@@ -58,8 +58,7 @@ std::vector<HidDeviceInfo> DeviceRegistry::devices() const
     for (const auto &[place, info] : m_devices)
         ordered.emplace_back(nodeNumber(place), &info);
     // The map already orders by place, so equal numbers keep a fixed order.
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<HidDeviceInfo> result;
     result.reserve(ordered.size());
     for (const auto &entry : ordered)

@@ -34,7 +34,7 @@ struct HidDeviceInfo {
     std::string setupClassGuid; // empty when it cannot be read
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
-    std::string productName;    // UTF-8; at most kMaxProductNameUnits UTF-16 units, empty when there is none
+    std::string productName; // UTF-8; at most kMaxProductNameUnits UTF-16 units, empty when there is none
     // Largest feature report in bytes plus one for the report ID (which counts
     // even when the device uses no IDs); 0 when there is no feature report.
     std::uint32_t featureReportByteLength = 0;

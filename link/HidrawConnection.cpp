@@ -20,7 +20,11 @@ static_assert(kMaxTransferSize == 16383);
 // Sizing each report to its declared length is the caller's business.
 class HidrawConnection final : public HidConnection {
 public:
-    HidrawConnection(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    HidrawConnection(int fd, std::string path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {
+    }
     ~HidrawConnection() override { ::close(m_fd); }
     HidrawConnection(const HidrawConnection &) = delete;
     HidrawConnection &operator=(const HidrawConnection &) = delete;
@@ -31,9 +35,9 @@ public:
         // read-write because the kernel defines it that way.
         HidResult sent = transfer(Kind::Set, const_cast<std::uint8_t *>(data), size);
         if (sent && sent.transferred < size) {
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      describe(Kind::Set, data[0]) + ": sent " + std::to_string(sent.transferred)
-                                          + " of " + std::to_string(size) + " bytes");
+            return HidResult::failure(HidStatus::TransferFailed, describe(Kind::Set, data[0]) + ": sent "
+                                                                     + std::to_string(sent.transferred) + " of "
+                                                                     + std::to_string(size) + " bytes");
         }
         return sent;
     }
@@ -76,13 +80,14 @@ private:
     {
         if (data == nullptr || size == 0) {
             return HidResult::failure(HidStatus::TransferFailed, std::string(kind == Kind::Set ? "set" : "get")
-                                          + " feature report on " + m_path + ": empty buffer");
+                                                                     + " feature report on " + m_path
+                                                                     + ": empty buffer");
         }
         const std::string what = describe(kind, data[0]);
         if (size > kMaxTransferSize) {
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      what + ": " + std::to_string(size) + " bytes is more than hidraw moves at once ("
-                                          + std::to_string(kMaxTransferSize) + ")");
+            return HidResult::failure(HidStatus::TransferFailed, what + ": " + std::to_string(size)
+                                                                     + " bytes is more than hidraw moves at once ("
+                                                                     + std::to_string(kMaxTransferSize) + ")");
         }
 
         const unsigned long request = kind == Kind::Set ? HIDIOCSFEATURE(size) : HIDIOCGFEATURE(size);

@@ -71,7 +71,7 @@ struct Ancestor {
 };
 
 // The nearest directory above `dir` whose uevent passes `matches`.
-template<typename Predicate>
+template <typename Predicate>
 std::optional<Ancestor> findAncestor(const std::string &dir, Predicate matches)
 {
     for (std::string current = parentDir(dir); !current.empty(); current = parentDir(current)) {
@@ -165,8 +165,8 @@ FeatureReports readFeatureReports(const std::string &hidDeviceDir, const HidWarn
     const std::optional<std::string> descriptor = readCapped(path, kMaxDescriptorSize);
     if (!descriptor || descriptor->empty())
         return {};
-    const ReportLengths lengths = parseReportLengths(reinterpret_cast<const std::uint8_t *>(descriptor->data()),
-                                                     descriptor->size());
+    const ReportLengths lengths =
+        parseReportLengths(reinterpret_cast<const std::uint8_t *>(descriptor->data()), descriptor->size());
     if (lengths.fault != ReportDescriptorFault::None) {
         if (warn) {
             warn("refusing the report descriptor in " + path + ": " + describeReportDescriptorFault(lengths.fault)
@@ -189,30 +189,31 @@ std::string portFromPhysicalPath(std::string_view hidPhys)
 }
 
 std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode,
-                                           const HidWarningSink &warn)
+                                            const HidWarningSink &warn)
 {
     if (devnode.empty())
         return std::nullopt;
     std::string hidraw = std::filesystem::path(syspath).lexically_normal().string();
     while (hidraw.size() > 1 && hidraw.back() == '/')
         hidraw.pop_back();
-    const std::optional<Ancestor> hid
-        = findAncestor(hidraw, [](const Uevent &uevent) { return uevent.count("HID_ID") != 0; });
+    const std::optional<Ancestor> hid =
+        findAncestor(hidraw, [](const Uevent &uevent) { return uevent.count("HID_ID") != 0; });
     if (!hid)
         return std::nullopt;
     const std::optional<HidIds> ids = parseHidId(valueOf(hid->uevent, "HID_ID"));
     if (!ids)
         return std::nullopt;
-    const std::optional<Ancestor> usb = findAncestor(
-        hid->dir, [](const Uevent &uevent) { return valueOf(uevent, "DEVTYPE") == "usb_device"; });
+    const std::optional<Ancestor> usb =
+        findAncestor(hid->dir, [](const Uevent &uevent) { return valueOf(uevent, "DEVTYPE") == "usb_device"; });
 
     HidDeviceInfo info;
     info.path = devnode;
     info.setupClassGuid = kHidSetupClassGuid;
     info.vendorId = ids->vendorId;
     info.productId = ids->productId;
-    info.productName = chooseProductName(usb.has_value(), usb ? readStringAttribute(usb->dir + "/product") : std::string(),
-                                         valueOf(hid->uevent, "HID_NAME"));
+    info.productName =
+        chooseProductName(usb.has_value(), usb ? readStringAttribute(usb->dir + "/product") : std::string(),
+                          valueOf(hid->uevent, "HID_NAME"));
     FeatureReports reports = readFeatureReports(hid->dir, warn);
     info.featureReportByteLength = reports.byteLength;
     info.featureReportLengths = std::move(reports.lengths);

@@ -30,9 +30,9 @@ std::optional<HidIds> parseHidId(std::string_view value);
 std::string chooseProductName(bool onUsb, const std::string &usbProduct, const std::string &hidName);
 
 struct FeatureReports {
-    std::uint32_t byteLength = 0;                     // the longest, ID included
-    std::map<std::uint8_t, std::uint32_t> lengths;    // each numbered report's own
-    std::optional<std::set<std::uint8_t>> ids;        // unset when the descriptor was not read
+    std::uint32_t byteLength = 0;                  // the longest, ID included
+    std::map<std::uint8_t, std::uint32_t> lengths; // each numbered report's own
+    std::optional<std::set<std::uint8_t>> ids;     // unset when the descriptor was not read
 };
 
 // The feature reports of the HID device whose sysfs directory is
@@ -54,6 +54,6 @@ std::string portFromPhysicalPath(std::string_view hidPhys);
 // Empty when the device cannot be identified (no parent HID device with a
 // readable HID_ID), which keeps it out of the list.
 std::optional<HidDeviceInfo> describeDevice(const std::string &syspath, const std::string &devnode,
-                                           const HidWarningSink &warn = {});
+                                            const HidWarningSink &warn = {});
 
 } // namespace hidraw

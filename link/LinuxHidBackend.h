@@ -5,9 +5,9 @@
 // HidrawSysfs.h, the transfers in HidrawConnection.h; this class only
 // follows udev.
 
+#include "DeviceRegistry.h"
 #include "HidBackend.h"
 #include "HidResult.h"
-#include "DeviceRegistry.h"
 
 #include <memory>
 #include <vector>
@@ -30,8 +30,12 @@ public:
     bool processChanges() override;
 
 private:
-    struct UdevDeleter { void operator()(udev *context) const; };
-    struct MonitorDeleter { void operator()(udev_monitor *monitor) const; };
+    struct UdevDeleter {
+        void operator()(udev *context) const;
+    };
+    struct MonitorDeleter {
+        void operator()(udev_monitor *monitor) const;
+    };
 
     void startMonitor();
     // Brings the registry in line with the hidraw devices present now.

@@ -141,21 +141,34 @@ ReportLengths parseReportLengths(const std::uint8_t *data, std::size_t size)
                 slot = saturatingAdd(slot, std::uint64_t{state.reportSize} * state.reportCount);
             };
             switch (tag) {
-            case Input: addField(In); break;
-            case Output: addField(Out); break;
-            case Feature: addField(Feat); break;
-            case Collection: ++collectionDepth; break;
+            case Input:
+                addField(In);
+                break;
+            case Output:
+                addField(Out);
+                break;
+            case Feature:
+                addField(Feat);
+                break;
+            case Collection:
+                ++collectionDepth;
+                break;
             case EndCollection:
                 if (collectionDepth == 0)
                     return refused(ReportDescriptorFault::UnbalancedCollection, itemStart);
                 --collectionDepth;
                 break;
-            default: break;
+            default:
+                break;
             }
         } else if (type == Global) {
             switch (tag) {
-            case ReportSize: state.reportSize = value; break;
-            case ReportCount: state.reportCount = value; break;
+            case ReportSize:
+                state.reportSize = value;
+                break;
+            case ReportCount:
+                state.reportCount = value;
+                break;
             case ReportId:
                 if (value == 0 || value > kMaxReportId)
                     return refused(ReportDescriptorFault::ReportIdOutOfRange, itemStart);
@@ -172,7 +185,8 @@ ReportLengths parseReportLengths(const std::uint8_t *data, std::size_t size)
                     return refused(ReportDescriptorFault::PopUnderflow, itemStart);
                 state = pushed[--pushDepth];
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -204,12 +218,18 @@ std::uint32_t featureReportByteLength(const std::uint8_t *data, std::size_t size
 const char *describeReportDescriptorFault(ReportDescriptorFault fault)
 {
     switch (fault) {
-    case ReportDescriptorFault::None: return "no fault";
-    case ReportDescriptorFault::TruncatedItem: return "truncated item";
-    case ReportDescriptorFault::ReportIdOutOfRange: return "report ID out of range";
-    case ReportDescriptorFault::PushOverflow: return "push nested too deep";
-    case ReportDescriptorFault::PopUnderflow: return "pop without push";
-    case ReportDescriptorFault::UnbalancedCollection: return "unbalanced collection";
+    case ReportDescriptorFault::None:
+        return "no fault";
+    case ReportDescriptorFault::TruncatedItem:
+        return "truncated item";
+    case ReportDescriptorFault::ReportIdOutOfRange:
+        return "report ID out of range";
+    case ReportDescriptorFault::PushOverflow:
+        return "push nested too deep";
+    case ReportDescriptorFault::PopUnderflow:
+        return "pop without push";
+    case ReportDescriptorFault::UnbalancedCollection:
+        return "unbalanced collection";
     }
     return "unknown fault";
 }

@@ -15,13 +15,14 @@
 // DDK's types.
 extern "C" {
 #include <hidsdi.h>
+// After hidsdi.h, which brings the USAGE type that hidpi.h uses.
 #include <hidpi.h>
 }
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -38,7 +39,7 @@ using CmNotification = void *; // HCMNOTIFICATION
 constexpr DWORD kCmNotifyFilterTypeDeviceInterface = 0;
 constexpr DWORD kCmNotifyActionInterfaceArrival = 0;
 constexpr DWORD kCmNotifyActionInterfaceRemoval = 1;
-constexpr DWORD kCmSuccess = 0;        // CR_SUCCESS
+constexpr DWORD kCmSuccess = 0;                 // CR_SUCCESS
 constexpr std::size_t kMaxDeviceIdLength = 200; // MAX_DEVICE_ID_LEN
 
 struct CmNotifyFilter {
@@ -62,10 +63,9 @@ struct CmNotifyInterfaceEvent {
     WCHAR SymbolicLink[1]; // NUL-terminated, longer than declared
 };
 
-using CmNotifyCallback = DWORD(CALLBACK *)(CmNotification, void *context, DWORD action,
-                                           CmNotifyInterfaceEvent *data, DWORD dataSize);
-using CmRegisterNotification = DWORD(WINAPI *)(CmNotifyFilter *, void *context, CmNotifyCallback,
-                                               CmNotification *);
+using CmNotifyCallback = DWORD(CALLBACK *)(CmNotification, void *context, DWORD action, CmNotifyInterfaceEvent *data,
+                                           DWORD dataSize);
+using CmRegisterNotification = DWORD(WINAPI *)(CmNotifyFilter *, void *context, CmNotifyCallback, CmNotification *);
 using CmUnregisterNotification = DWORD(WINAPI *)(CmNotification);
 
 template <typename Function>
@@ -123,9 +123,9 @@ std::string foldCase(std::string text)
 std::string systemMessage(DWORD error)
 {
     wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
     std::string text = buffer != nullptr ? toUtf8(buffer, length) : std::string();
     if (buffer != nullptr)
         LocalFree(buffer);
@@ -166,8 +166,8 @@ using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 // where the system holds the device for itself (keyboards, mice).
 UniqueHandle openDevice(const std::wstring &path, DWORD access, DWORD *error)
 {
-    HANDLE handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE handle =
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         if (error)
             *error = GetLastError();
@@ -223,13 +223,15 @@ FeatureReportsOfCollection featureReports(HANDLE handle)
     }
     std::vector<HIDP_VALUE_CAPS> values(caps.NumberFeatureValueCaps);
     USHORT valueCount = caps.NumberFeatureValueCaps;
-    if (valueCount != 0 && HidP_GetValueCaps(HidP_Feature, values.data(), &valueCount, preparsed.get()) != HIDP_STATUS_SUCCESS)
+    if (valueCount != 0
+        && HidP_GetValueCaps(HidP_Feature, values.data(), &valueCount, preparsed.get()) != HIDP_STATUS_SUCCESS)
         return reports;
     for (USHORT i = 0; i < valueCount && i < values.size(); ++i)
         ids.insert(values[i].ReportID);
     std::vector<HIDP_BUTTON_CAPS> buttons(caps.NumberFeatureButtonCaps);
     USHORT buttonCount = caps.NumberFeatureButtonCaps;
-    if (buttonCount != 0 && HidP_GetButtonCaps(HidP_Feature, buttons.data(), &buttonCount, preparsed.get()) != HIDP_STATUS_SUCCESS)
+    if (buttonCount != 0
+        && HidP_GetButtonCaps(HidP_Feature, buttons.data(), &buttonCount, preparsed.get()) != HIDP_STATUS_SUCCESS)
         return reports;
     for (USHORT i = 0; i < buttonCount && i < buttons.size(); ++i)
         ids.insert(buttons[i].ReportID);
@@ -281,8 +283,8 @@ std::string setupClassGuid(HDEVINFO set, SP_DEVINFO_DATA &deviceData)
     const GUID &g = deviceData.ClassGuid;
     char formatted[40];
     std::snprintf(formatted, sizeof formatted, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2],
-                  g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+                  static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
+                  g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return formatted;
 }
 
@@ -337,7 +339,6 @@ public:
         return HidResult::ok(moved);
     }
 
-
     // A named mutex made from the interface path stands in for the file
     // lock of other systems: every program that uses the same name is held
     // off, and a mutex whose owner dies is handed on (WAIT_ABANDONED) rather
@@ -347,7 +348,8 @@ public:
         if (!m_lock) {
             m_lock = UniqueHandle(CreateMutexW(nullptr, FALSE, lockName(m_path).c_str()));
             if (!m_lock)
-                return HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + systemMessage(GetLastError()));
+                return HidResult::failure(HidStatus::TransferFailed,
+                                          "lock " + m_path + ": " + systemMessage(GetLastError()));
         }
         switch (WaitForSingleObject(m_lock.get(), 0)) {
         case WAIT_OBJECT_0:
@@ -357,7 +359,8 @@ public:
         case WAIT_TIMEOUT:
             return HidResult::failure(HidStatus::Busy, m_path + " is locked by another program");
         default:
-            return HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + systemMessage(GetLastError()));
+            return HidResult::failure(HidStatus::TransferFailed,
+                                      "lock " + m_path + ": " + systemMessage(GetLastError()));
         }
     }
 
@@ -377,9 +380,11 @@ private:
     HidResult check(const char *kind, const std::uint8_t *data, std::size_t size) const
     {
         if (data == nullptr || size == 0)
-            return HidResult::failure(HidStatus::TransferFailed, std::string(kind) + " feature report on " + m_path + ": empty buffer");
+            return HidResult::failure(HidStatus::TransferFailed,
+                                      std::string(kind) + " feature report on " + m_path + ": empty buffer");
         if (m_buffer.empty())
-            return HidResult::failure(HidStatus::TransferFailed, describe(kind, data[0]) + ": the device has no feature report");
+            return HidResult::failure(HidStatus::TransferFailed,
+                                      describe(kind, data[0]) + ": the device has no feature report");
         return HidResult::ok();
     }
 

@@ -47,14 +47,10 @@ inline constexpr std::size_t kCipherLength = 120;
 inline constexpr std::size_t kCipherKeyOffset = kMarkerOffset;
 inline constexpr std::size_t kCipherKeyLength = 4;
 
-static_assert(kCipherKeyOffset + kCipherKeyLength == kHeaderSize,
-              "the key is the header after the report id");
-static_assert(kCipherKeyOffset + kCipherKeyLength <= kCipherOffset,
-              "the key must not overlap the bytes it ciphers");
-static_assert(kCipherOffset + kCipherLength == kFrameSize - 3,
-              "the last three frame bytes stay plain");
-static_assert(kIdentityOffset >= kCipherOffset
-                  && kIdentityOffset + kIdentitySize <= kCipherOffset + kCipherLength,
+static_assert(kCipherKeyOffset + kCipherKeyLength == kHeaderSize, "the key is the header after the report id");
+static_assert(kCipherKeyOffset + kCipherKeyLength <= kCipherOffset, "the key must not overlap the bytes it ciphers");
+static_assert(kCipherOffset + kCipherLength == kFrameSize - 3, "the last three frame bytes stay plain");
+static_assert(kIdentityOffset >= kCipherOffset && kIdentityOffset + kIdentitySize <= kCipherOffset + kCipherLength,
               "the identity field lies inside the ciphered range");
 
 // Zeroes the frame (bytes 0..kFrameSize-1); the rest of the buffer is left alone.

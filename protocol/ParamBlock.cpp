@@ -86,7 +86,7 @@ long double byteToValue(int row, std::uint8_t byte)
 std::uint8_t valueToByte(int row, long double value)
 {
     if (isTenthsRow(row))
-        return lowByte(truncateToInt64(value * static_cast<long double>(kTenthsPerUnit)
-                                       + static_cast<long double>(kHalf)));
+        return lowByte(
+            truncateToInt64(value * static_cast<long double>(kTenthsPerUnit) + static_cast<long double>(kHalf)));
     return lowByte(truncateToInt64(value));
 }

@@ -37,8 +37,8 @@ constexpr ParamRange paramRange(int row)
 // What a user calls the rows and slots on the command line and in profiles.
 inline constexpr std::array<std::string_view, kParamRows> kParamNames{"dz-low", "dz-high", "resolution"};
 // Slot 3 has no axis behind it but is carried all the same.
-inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{
-    "x", "y", "twist", "slot3", "throttle", "rudder", "left-brake", "right-brake"};
+inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{"x",        "y",      "twist",      "slot3",
+                                                                     "throttle", "rudder", "left-brake", "right-brake"};
 // What the window calls the slots; empty for the slot without an axis.
 inline constexpr std::array<std::string_view, kAxisSlots> kAxisTitles{
     "Axis X", "Axis Y", "Twist", "", "Throttle", "Rudder", "Left Brake", "Right Brake"};

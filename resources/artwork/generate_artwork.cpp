@@ -19,8 +19,7 @@ namespace {
 
 constexpr int LightSize = 16;
 
-struct Light
-{
+struct Light {
     const char *name;
     QColor body;      // the colour the light reads as
     QColor highlight; // where the light is nearest to the viewer
@@ -77,8 +76,8 @@ QImage drawLight(const Light &light)
     QImage image = transparentImage(LightSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGlossyBall(painter, QRectF(0, 0, LightSize, LightSize), light.body, light.highlight,
-                    QColor(0x80, 0x80, 0x80), 1.0);
+    paintGlossyBall(painter, QRectF(0, 0, LightSize, LightSize), light.body, light.highlight, QColor(0x80, 0x80, 0x80),
+                    1.0);
     return image;
 }
 
@@ -167,7 +166,8 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     for (const Light &light : Lights)
-        ok &= save(drawLight(light), resources.filePath(QStringLiteral("lights/%1.png").arg(QLatin1String(light.name))));
+        ok &=
+            save(drawLight(light), resources.filePath(QStringLiteral("lights/%1.png").arg(QLatin1String(light.name))));
     for (const int size : IconSizes)
         ok &= save(drawIcon(size), resources.filePath(QStringLiteral("icon/qorvane-%1.png").arg(size)));
     return ok ? 0 : 1;

@@ -13,21 +13,20 @@
 namespace {
 
 // One thing done to the editor, by the program or by the user.
-struct Gesture
-{
+struct Gesture {
     enum Kind {
         SetValue,
         SetIncrement,
         SetDecimalPlaces,
-        Type,       // select everything, then type the text
-        Erase,      // select everything, then Backspace
+        Type,  // select everything, then type the text
+        Erase, // select everything, then Backspace
         KeyUp,
         KeyDown,
-        ButtonUp,   // click the spin button
+        ButtonUp, // click the spin button
         ButtonDown,
-        WheelUp,    // one notch
+        WheelUp, // one notch
         WheelDown,
-        CtrlKeyUp,  // the same with Ctrl held, Qt's step modifier
+        CtrlKeyUp, // the same with Ctrl held, Qt's step modifier
         CtrlKeyDown,
         CtrlButtonUp,
         CtrlWheelUp,
@@ -55,8 +54,8 @@ void clickSpinButton(DecimalSpinEdit *editor, QStyle::SubControl button,
 {
     QStyleOptionSpinBox option;
     option.initFrom(editor);
-    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame
-        | QStyle::SC_SpinBoxEditField;
+    option.subControls =
+        QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
     option.buttonSymbols = editor->buttonSymbols();
     option.frame = editor->hasFrame();
     const QRect rect = editor->style()->subControlRect(QStyle::CC_SpinBox, &option, button, editor);
@@ -67,8 +66,8 @@ void turnWheel(QWidget *widget, int notches, Qt::KeyboardModifiers modifiers = Q
 {
     const QPointF position = QRectF(widget->rect()).center();
     QWheelEvent wheel(position, widget->mapToGlobal(position), QPoint(),
-                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
 }
 
@@ -142,8 +141,7 @@ void perform(DecimalSpinEdit *editor, QWidget *elsewhere, const Gesture &gesture
 
 Q_DECLARE_METATYPE(Gesture)
 
-class TestDecimalSpinEdit : public QObject
-{
+class TestDecimalSpinEdit : public QObject {
     Q_OBJECT
 
 private slots:
@@ -165,8 +163,7 @@ void TestDecimalSpinEdit::valueSemantics_data()
     const QString en = QStringLiteral("en_US");
 
     QTest::newRow("dead zone starts at 0") << en << 0.0 << 25.0 << Gestures{} << 0.0 << "0.0";
-    QTest::newRow("resolution limited by its decimal places")
-        << en << 8.0 << 12.0 << resolutionSetUp << 8.0 << "8";
+    QTest::newRow("resolution limited by its decimal places") << en << 8.0 << 12.0 << resolutionSetUp << 8.0 << "8";
     QTest::newRow("bounds alone do not limit") << en << 8.0 << 12.0 << Gestures{} << 0.0 << "0.0";
 
     QTest::newRow("2.3 reads back") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 2.3}} << 2.3 << "2.3";
@@ -174,10 +171,9 @@ void TestDecimalSpinEdit::valueSemantics_data()
         << en << 0.0 << 25.0 << Gestures{{G::SetValue, 2.26}} << 2.26 << "2.3";
     QTest::newRow("above range") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 25.5}} << 25.0 << "25.0";
     QTest::newRow("below range") << en << 0.0 << 25.0 << Gestures{{G::SetValue, -0.1}} << 0.0 << "0.0";
-    QTest::newRow("resolution 0") << en << 8.0 << 12.0 << resolutionSetUp + Gestures{{G::SetValue, 0}}
-                                  << 8.0 << "8";
-    QTest::newRow("resolution 13") << en << 8.0 << 12.0 << resolutionSetUp + Gestures{{G::SetValue, 13}}
-                                   << 12.0 << "12";
+    QTest::newRow("resolution 0") << en << 8.0 << 12.0 << resolutionSetUp + Gestures{{G::SetValue, 0}} << 8.0 << "8";
+    QTest::newRow("resolution 13") << en << 8.0 << 12.0 << resolutionSetUp + Gestures{{G::SetValue, 13}} << 12.0
+                                   << "12";
     QTest::newRow("fewer decimals keep the number")
         << en << 0.0 << 25.0 << Gestures{{G::SetValue, 2.26}, {G::SetDecimalPlaces, 0}} << 2.26 << "2";
     QTest::newRow("not a number keeps the value")
@@ -186,23 +182,23 @@ void TestDecimalSpinEdit::valueSemantics_data()
     // Each step adds the increment to the stored number, so three steps hold
     // 0.30000000000000004, not 0.3.
     QTest::newRow("three steps up") << en << 0.0 << 25.0 << times(3, G::KeyUp) << 0.1 + 0.1 + 0.1 << "0.3";
-    QTest::newRow("step up at maximum")
-        << en << 0.0 << 25.0 << Gestures{{G::SetValue, 25}, {G::KeyUp}} << 25.0 << "25.0";
+    QTest::newRow("step up at maximum") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 25}, {G::KeyUp}} << 25.0
+                                        << "25.0";
     QTest::newRow("step down at minimum") << en << 0.0 << 25.0 << times(2, G::KeyDown) << 0.0 << "0.0";
     QTest::newRow("step down from a rounded display")
         << en << 0.0 << 25.0 << Gestures{{G::SetValue, 2.26}, {G::KeyDown}} << 2.26 - 0.1 << "2.2";
     QTest::newRow("resolution steps to 12 and stops")
         << en << 8.0 << 12.0 << resolutionSetUp + times(6, G::KeyUp) << 12.0 << "12";
-    QTest::newRow("spin buttons")
-        << en << 0.0 << 25.0 << times(2, G::ButtonUp) + times(1, G::ButtonDown) << 0.1 << "0.1";
+    QTest::newRow("spin buttons") << en << 0.0 << 25.0 << times(2, G::ButtonUp) + times(1, G::ButtonDown) << 0.1
+                                  << "0.1";
     QTest::newRow("spin button at maximum")
         << en << 8.0 << 12.0 << resolutionSetUp + Gestures{{G::SetValue, 12}, {G::ButtonUp}} << 12.0 << "12";
     QTest::newRow("wheel, one increment per notch") << en << 0.0 << 25.0 << times(2, G::WheelUp) << 0.2 << "0.2";
     // Ctrl makes no bigger step; Page Up/Down keep Qt's ten increments.
     QTest::newRow("Ctrl+Up on 5.0") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::CtrlKeyUp}} << 5.0 + 0.1
                                     << "5.1";
-    QTest::newRow("Ctrl+Down on 5.0") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::CtrlKeyDown}}
-                                      << 5.0 - 0.1 << "4.9";
+    QTest::newRow("Ctrl+Down on 5.0") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::CtrlKeyDown}} << 5.0 - 0.1
+                                      << "4.9";
     QTest::newRow("Ctrl+click on the up button") << en << 0.0 << 25.0 << times(1, G::CtrlButtonUp) << 0.1 << "0.1";
     QTest::newRow("Ctrl+wheel, one increment per notch")
         << en << 0.0 << 25.0 << times(2, G::CtrlWheelUp) << 0.1 + 0.1 << "0.2";
@@ -213,8 +209,7 @@ void TestDecimalSpinEdit::valueSemantics_data()
         << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::PageDown}} << 5.0 - 10 * 0.1 << "4.0";
     QTest::newRow("Page Up stops at maximum")
         << en << 8.0 << 12.0 << resolutionSetUp + times(1, G::PageUp) << 12.0 << "12";
-    QTest::newRow("wheel below minimum") << en << 8.0 << 12.0 << resolutionSetUp + times(1, G::WheelDown)
-                                         << 8.0 << "8";
+    QTest::newRow("wheel below minimum") << en << 8.0 << 12.0 << resolutionSetUp + times(1, G::WheelDown) << 8.0 << "8";
 
     QTest::newRow("typing follows at once, text kept")
         << en << 0.0 << 25.0 << Gestures{{G::Type, 0, "30"}} << 25.0 << "30";
@@ -226,10 +221,9 @@ void TestDecimalSpinEdit::valueSemantics_data()
         << en << 0.0 << 25.0 << Gestures{{G::Type, 0, "2.26"}, {G::LeaveEditor}} << 2.26 << "2.3";
     QTest::newRow("step from typed text")
         << en << 0.0 << 25.0 << Gestures{{G::Type, 0, "30"}, {G::KeyDown}} << 25.0 - 0.1 << "24.9";
-    QTest::newRow("empty text counts as 0") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::Erase}}
-                                            << 0.0 << "";
-    QTest::newRow("empty text limited") << en << 8.0 << 12.0 << resolutionSetUp + Gestures{{G::SetValue, 10}, {G::Erase}}
-                                        << 8.0 << "";
+    QTest::newRow("empty text counts as 0") << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::Erase}} << 0.0 << "";
+    QTest::newRow("empty text limited") << en << 8.0 << 12.0
+                                        << resolutionSetUp + Gestures{{G::SetValue, 10}, {G::Erase}} << 8.0 << "";
     QTest::newRow("lone minus counts as 0")
         << en << 0.0 << 25.0 << Gestures{{G::SetValue, 5}, {G::Type, 0, "-"}} << 0.0 << "-";
     QTest::newRow("lone plus counts as 0")
@@ -237,8 +231,7 @@ void TestDecimalSpinEdit::valueSemantics_data()
     QTest::newRow("negative limited, then formatted")
         << en << 0.0 << 25.0 << Gestures{{G::Type, 0, "-3"}, {G::LeaveEditor}} << 0.0 << "0.0";
     QTest::newRow("letters refused") << en << 0.0 << 25.0 << Gestures{{G::Type, 0, "1x2e"}} << 12.0 << "12";
-    QTest::newRow("second separator refused")
-        << en << 0.0 << 25.0 << Gestures{{G::Type, 0, "1.2.5"}} << 1.25 << "1.25";
+    QTest::newRow("second separator refused") << en << 0.0 << 25.0 << Gestures{{G::Type, 0, "1.2.5"}} << 1.25 << "1.25";
 
     const QString de = QStringLiteral("de_DE");
     QTest::newRow("locale separator shown") << de << 0.0 << 25.0 << Gestures{{G::SetValue, 2.5}} << 2.5 << "2,5";
@@ -278,10 +271,10 @@ void TestDecimalSpinEdit::valueSemantics()
         perform(editor, elsewhere, gesture);
 
     // Exact: the editor must hand back the very number it holds.
-    QVERIFY2(editor->value() == expectedValue,
-             qPrintable(QStringLiteral("value %1, expected %2")
-                            .arg(editor->value(), 0, 'g', 17)
-                            .arg(expectedValue, 0, 'g', 17)));
+    QVERIFY2(
+        editor->value() == expectedValue,
+        qPrintable(
+            QStringLiteral("value %1, expected %2").arg(editor->value(), 0, 'g', 17).arg(expectedValue, 0, 'g', 17)));
     QCOMPARE(editor->text(), expectedText);
 }
 
@@ -322,8 +315,7 @@ void TestDecimalSpinEdit::boundLabelFollowsEditor()
 
     const auto expectedTopLeft = [](const DecimalSpinEdit *editor, int indent) {
         const QLabel *l = editor->boundLabel();
-        return QPoint(editor->x() + (editor->width() - l->width()) / 2,
-                      editor->y() - l->height() - indent);
+        return QPoint(editor->x() + (editor->width() - l->width()) / 2, editor->y() - l->height() - indent);
     };
     QCOMPARE(label->pos(), expectedTopLeft(upper, 3));
 

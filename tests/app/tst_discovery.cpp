@@ -30,7 +30,8 @@ private slots:
         QTest::newRow("other product") << hid << 0x11C0 << 0x5605 << false;
         QTest::newRow("bootloader-like product") << hid << 0x11C0 << 0x5608 << false;
         QTest::newRow("other vendor") << hid << 0x11C1 << 0x5606 << false;
-        QTest::newRow("other class") << QStringLiteral("{4d36e96f-e325-11ce-bfc1-08002be10318}") << 0x11C0 << 0x5606 << false;
+        QTest::newRow("other class") << QStringLiteral("{4d36e96f-e325-11ce-bfc1-08002be10318}") << 0x11C0 << 0x5606
+                                     << false;
         QTest::newRow("class without braces") << hid.mid(1, 36) << 0x11C0 << 0x5606 << false;
         QTest::newRow("no class") << QString() << 0x11C0 << 0x5606 << false;
     }

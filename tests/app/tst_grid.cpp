@@ -15,7 +15,8 @@ private slots:
         QTest::addColumn<int>("left");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("caption");
-        const char *captions[] = {" Axis X", " Axis Y", " Twist", "", " Throttle", " Rudder", " Left Brake", " Right Brake"};
+        const char *captions[] = {" Axis X",   " Axis Y", " Twist",      "",
+                                  " Throttle", " Rudder", " Left Brake", " Right Brake"};
         const int lefts[] = {75, 148, 221, 294, 294, 440, 513, 586};
         for (int slot = 0; slot < 8; ++slot)
             QTest::addRow("slot %d", slot) << slot << lefts[slot] << (slot != 3) << QString::fromLatin1(captions[slot]);

@@ -25,7 +25,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("sizedToText");
 
-        const auto row = [](const char *name, const char *parent, QRect geometry, const char *text, bool sized = false) {
+        const auto row = [](const char *name, const char *parent, QRect geometry, const char *text,
+                            bool sized = false) {
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << geometry
                                 << QString::fromLatin1(text) << sized;
         };
@@ -97,7 +98,8 @@ private slots:
         QCOMPARE(f.form.windowIcon().availableSizes().size(), 12);
 
         QCOMPARE(f.form.sAlphaImageList1.count(), 3);
-        const QStringList names{QStringLiteral("circle_green"), QStringLiteral("circle_grey"), QStringLiteral("circle_red")};
+        const QStringList names{QStringLiteral("circle_green"), QStringLiteral("circle_grey"),
+                                QStringLiteral("circle_red")};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(f.form.sAlphaImageList1.imageName(i), names[i]);
             const QImage image = f.form.sAlphaImageList1.image(i).toImage();

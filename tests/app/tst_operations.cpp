@@ -36,7 +36,8 @@ private slots:
                                          << l({"pause 5", "set 0010", "set 0012", "pause 10", "get"});
         QTest::newRow("read-on-connect, no joystick") << QStringLiteral("read-on-connect") << false << l({"pause 5"});
         QTest::newRow("Bootloader") << QStringLiteral("btnStart") << true
-                                    << l({"pause 5", "set 0010", "pause 10", "set 001c", "pause 10", "set 0058", "pause 2000"});
+                                    << l({"pause 5", "set 0010", "pause 10", "set 001c", "pause 10", "set 0058",
+                                          "pause 2000"});
         QTest::newRow("Bootloader, no joystick") << QStringLiteral("btnStart") << false << l({"pause 5"});
         QTest::newRow("Write") << QStringLiteral("sButton1") << true << l({"set 0011"});
         QTest::newRow("Write, no joystick") << QStringLiteral("sButton1") << false << l({});
@@ -103,7 +104,8 @@ private slots:
         f.timeline.clear();
         trigger(f, operation);
         QVERIFY(!f.backend->transfers().empty());
-        QVERIFY2(!f.timeline.join(QLatin1Char(',')).contains(QStringLiteral("unlocked")), qPrintable(f.timeline.join(QLatin1Char(','))));
+        QVERIFY2(!f.timeline.join(QLatin1Char(',')).contains(QStringLiteral("unlocked")),
+                 qPrintable(f.timeline.join(QLatin1Char(','))));
         QVERIFY(!f.backend->isLocked(id));
     }
 
@@ -130,7 +132,8 @@ private slots:
         QTest::addColumn<int>("lost");
         QTest::addColumn<bool>("leaves");
         QTest::addColumn<bool>("reported");
-        for (const auto &[name, code] : {std::pair{"prepare", CmdPrepare}, {"CmdBoot1", CmdBoot1}, {"CmdBoot2", CmdBoot2}}) {
+        for (const auto &[name, code] :
+             {std::pair{"prepare", CmdPrepare}, {"CmdBoot1", CmdBoot1}, {"CmdBoot2", CmdBoot2}}) {
             QTest::addRow("%s lost, joystick leaves", name) << int(code) << true << (code != CmdBoot2);
             QTest::addRow("%s lost, joystick stays", name) << int(code) << false << true;
         }

@@ -30,11 +30,16 @@ private slots:
         f.reply[2] = 0x77; // a different header is decoded all the same
 
         QVERIFY(f.form.Read_Param_DZ());
-        QCOMPARE(f.timeline, (QStringList{QStringLiteral("set 0012"), QStringLiteral("pause 10"), QStringLiteral("get")}));
+        QCOMPARE(f.timeline,
+                 (QStringList{QStringLiteral("set 0012"), QStringLiteral("pause 10"), QStringLiteral("get")}));
         const std::vector<std::uint8_t> request = f.sent().at(0).data;
         const std::vector<std::uint8_t> expectedRequest = [] {
             std::vector<std::uint8_t> r(129, 0);
-            r[0] = 0x59; r[1] = 0xA5; r[2] = 0x1A; r[3] = 0x12; r[5] = 0x04;
+            r[0] = 0x59;
+            r[1] = 0xA5;
+            r[2] = 0x1A;
+            r[3] = 0x12;
+            r[5] = 0x04;
             return r;
         }();
         QCOMPARE(request, expectedRequest);
@@ -103,9 +108,10 @@ private slots:
         QTest::newRow("block does not fit") << 29 << 0 << n(HidStatus::Ok) << 0 << 0
                                             << QStringLiteral("Joystick reports are too short (29 bytes)") << 0;
         QTest::newRow("frame report too short beside a long one")
-            << 201 << 29 << n(HidStatus::Ok) << 0 << 0 << QStringLiteral("Joystick reports are too short (29 bytes)") << 0;
-        QTest::newRow("no feature report") << 0 << 0 << n(HidStatus::Ok) << 0 << 0
-                                           << QStringLiteral("Joystick reports are too short (0 bytes)") << 0;
+            << 201 << 29 << n(HidStatus::Ok) << 0 << 0 << QStringLiteral("Joystick reports are too short (29 bytes)")
+            << 0;
+        QTest::newRow("no feature report")
+            << 0 << 0 << n(HidStatus::Ok) << 0 << 0 << QStringLiteral("Joystick reports are too short (0 bytes)") << 0;
     }
 
     void failedReadKeepsTheGridAndSaysWhy()
@@ -149,8 +155,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("sent");
         const auto n = [](HidStatus s) { return static_cast<int>(s); };
-        QTest::newRow("block does not fit") << 29 << n(HidStatus::Ok)
-                                            << QStringLiteral("Joystick reports are too short (29 bytes)") << 0;
+        QTest::newRow("block does not fit")
+            << 29 << n(HidStatus::Ok) << QStringLiteral("Joystick reports are too short (29 bytes)") << 0;
         QTest::newRow("refused") << 129 << n(HidStatus::TransferFailed)
                                  << QStringLiteral("Could not write the settings to the joystick") << 1;
         QTest::newRow("gone") << 129 << n(HidStatus::DeviceGone)

@@ -10,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const ValueReading reading =
-        readProfile(std::string_view(reinterpret_cast<const char *>(data), size));
+    const ValueReading reading = readProfile(std::string_view(reinterpret_cast<const char *>(data), size));
 
     // Either values or the reasons there are none, never both or neither.
     if (reading.values.has_value() == !reading.problems.empty())

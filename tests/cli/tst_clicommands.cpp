@@ -21,9 +21,9 @@ using Codes = std::vector<std::uint16_t>;
 JoystickEmulator::ParamBlock outOfRangeBlock()
 {
     JoystickEmulator::ParamBlock block = JoystickEmulator::userBlock();
-    block.table[1] = 255;     // y.dz-low shows 25.0
-    block.table[8 + 2] = 251; // twist.dz-high shows 25.0
-    block.table[16 + 3] = 0;  // slot3.resolution shows 8
+    block.table[1] = 255;      // y.dz-low shows 25.0
+    block.table[8 + 2] = 251;  // twist.dz-high shows 25.0
+    block.table[16 + 3] = 0;   // slot3.resolution shows 8
     block.table[16 + 7] = 200; // right-brake.resolution shows 12
     block.flags = 0;
     return block;
@@ -155,7 +155,8 @@ private slots:
         const CliRun table = bench.run({"show"});
         QCOMPARE(table.exitCode, 0);
         QVERIFY(table.out.contains(QStringLiteral("calibrated: no\n")));
-        QVERIFY2(table.out.contains(QStringLiteral("\ny              25.0      3.1          12\n")), qPrintable(table.out));
+        QVERIFY2(table.out.contains(QStringLiteral("\ny              25.0      3.1          12\n")),
+                 qPrintable(table.out));
         QVERIFY(table.out.contains(QStringLiteral("\ntwist           1.7     25.0          11\n")));
         QVERIFY(table.out.contains(QStringLiteral("\nslot3           0.9      1.7           8\n")));
         QVERIFY(table.out.contains(QStringLiteral("\nright-brake     4.0      3.6          12\n")));
@@ -163,7 +164,8 @@ private slots:
         const CliRun json = bench.run({"show", "--json"});
         QVERIFY(json.out.contains(QStringLiteral("\"calibrated\": false")));
         QVERIFY(json.out.contains(QStringLiteral("\"y\": {\n      \"dz-low\": 25.0,")));
-        QVERIFY(json.out.contains(QStringLiteral("\"slot3\": {\n      \"dz-low\": 0.9,\n      \"dz-high\": 1.7,\n      \"resolution\": 8")));
+        QVERIFY(json.out.contains(
+            QStringLiteral("\"slot3\": {\n      \"dz-low\": 0.9,\n      \"dz-high\": 1.7,\n      \"resolution\": 8")));
     }
 
     // show -> save -> edit -> load: the joystick ends up with exactly the
@@ -193,8 +195,8 @@ private slots:
         expected.table[0] = 23; // 2.25 through the window's conversion
         expected.flags = JoystickEmulator::defaultBlock().flags;
         QCOMPARE(bench.emulator.block().table, expected.table);
-        QCOMPARE(bench.codes(), (Codes{Code::Prepare, Code::ReadParam, Code::Prepare, Code::ReadParam,
-                                       Code::WriteParam, Code::Prepare, Code::ReadParam}));
+        QCOMPARE(bench.codes(), (Codes{Code::Prepare, Code::ReadParam, Code::Prepare, Code::ReadParam, Code::WriteParam,
+                                       Code::Prepare, Code::ReadParam}));
         QCOMPARE(bench.pauses, (std::vector<int>{5, 10, 5, 10}));
         QVERIFY2(load.out.contains(QStringLiteral("\nx.dz-low                0.2  ->   2.3\n")), qPrintable(load.out));
         QVERIFY(load.err.contains(QStringLiteral("read them back")));
@@ -273,7 +275,11 @@ private slots:
         // A dry run reads and leaves the joystick as it was.
         {
             CliBench bench(startingWith(JoystickEmulator::userBlock()));
-            const CliRun run = bench.run([&] { auto dry = arguments; dry.push_back("--dry-run"); return dry; }());
+            const CliRun run = bench.run([&] {
+                auto dry = arguments;
+                dry.push_back("--dry-run");
+                return dry;
+            }());
             QCOMPARE(run.exitCode, 0);
             QVERIFY2(run.out.contains(changes), qPrintable(run.out));
             QVERIFY(run.err.contains(QStringLiteral("dry run: nothing was written")));
@@ -301,8 +307,9 @@ private slots:
                 if (size > 3 && data[3] == Code::WriteParam)
                     return HidResult::ok(size);
                 const auto result = bench.emulator.setFeature(data, size);
-                return result.status == JoystickEmulator::Status::Ok ? HidResult::ok(size)
-                                                                     : HidResult::failure(HidStatus::TransferFailed, "stall");
+                return result.status == JoystickEmulator::Status::Ok
+                           ? HidResult::ok(size)
+                           : HidResult::failure(HidStatus::TransferFailed, "stall");
             },
             [&](std::uint8_t *data, std::size_t size) {
                 return HidResult::ok(bench.emulator.getFeature(data, size).bytes);
@@ -325,18 +332,18 @@ private slots:
         QTest::addColumn<Codes>("codes");
 
         const auto fault = [](JoystickEmulator::Fault f) { return static_cast<int>(f); };
-        QTest::newRow("show, fetch refused") << "show" << fault(JoystickEmulator::Fault::RefuseGet)
-                                             << "reading the parameter block failed" << kRead;
-        QTest::newRow("show, reply too short") << "show" << fault(JoystickEmulator::Fault::ShortReply)
-                                               << "too short for the parameter block" << kRead;
+        QTest::newRow("show, fetch refused")
+            << "show" << fault(JoystickEmulator::Fault::RefuseGet) << "reading the parameter block failed" << kRead;
+        QTest::newRow("show, reply too short")
+            << "show" << fault(JoystickEmulator::Fault::ShortReply) << "too short for the parameter block" << kRead;
         QTest::newRow("show, joystick vanishes") << "show" << fault(JoystickEmulator::Fault::VanishBeforeReply)
                                                  << "the joystick went away while reading the parameter block" << kRead;
-        QTest::newRow("set, prepare refused") << "set" << fault(JoystickEmulator::Fault::RefuseSet)
-                                              << "sending the prepare command failed" << Codes{};
-        QTest::newRow("set, joystick vanishes") << "set" << fault(JoystickEmulator::Fault::VanishBeforeReply)
-                                                << "the joystick went away" << kRead;
-        QTest::newRow("save, fetch refused") << "save" << fault(JoystickEmulator::Fault::RefuseGet)
-                                             << "reading the parameter block failed" << kRead;
+        QTest::newRow("set, prepare refused")
+            << "set" << fault(JoystickEmulator::Fault::RefuseSet) << "sending the prepare command failed" << Codes{};
+        QTest::newRow("set, joystick vanishes")
+            << "set" << fault(JoystickEmulator::Fault::VanishBeforeReply) << "the joystick went away" << kRead;
+        QTest::newRow("save, fetch refused")
+            << "save" << fault(JoystickEmulator::Fault::RefuseGet) << "reading the parameter block failed" << kRead;
     }
 
     // A failed transfer ends the command with exit 1 and never leads to a
@@ -374,7 +381,8 @@ private slots:
              {std::vector<std::string>{"show"}, {"set", "x.dz-low=1"}, {"defaults"}, {"bootloader", "--yes"}}) {
             const CliRun run = bench.run(arguments);
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains(QStringLiteral("no access to the joystick at /dev/memhid1")), qPrintable(run.err));
+            QVERIFY2(run.err.contains(QStringLiteral("no access to the joystick at /dev/memhid1")),
+                     qPrintable(run.err));
             QVERIFY(run.err.contains(QStringLiteral("70-qorvane.rules")));
             QVERIFY(run.err.contains(
                 QStringLiteral("\n  qorvanectl udev-rule | sudo tee /etc/udev/rules.d/70-qorvane.rules\n")));
@@ -399,9 +407,12 @@ private slots:
         keyboard.productId = 0xc31c;
         keyboard.productName = "Keyboard";
         const int other = bench.backend.plug(keyboard);
-        for (const std::vector<std::string> &arguments :
-             {std::vector<std::string>{"list"}, {"show"}, {"save", "/nonexistent/never.json"}, {"defaults"},
-              {"bootloader", "--yes"}, {"--device", "/dev/memhid1", "show"}}) {
+        for (const std::vector<std::string> &arguments : {std::vector<std::string>{"list"},
+                                                          {"show"},
+                                                          {"save", "/nonexistent/never.json"},
+                                                          {"defaults"},
+                                                          {"bootloader", "--yes"},
+                                                          {"--device", "/dev/memhid1", "show"}}) {
             const CliRun run = bench.run(arguments);
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(QStringLiteral("no joystick")), qPrintable(run.err));
@@ -455,8 +466,8 @@ private slots:
         // --device picks one; before or after the command.
         const CliRun show = bench.run({"--device", "/dev/memhid2", "show"});
         QCOMPARE(show.exitCode, 0);
-        QVERIFY(show.out.startsWith(
-            QStringLiteral("joystick:   Qorvane Second Stick (11c0:5607) at /dev/memhid2, serial QS-0002, port 1-2.3\n")));
+        QVERIFY(show.out.startsWith(QStringLiteral(
+            "joystick:   Qorvane Second Stick (11c0:5607) at /dev/memhid2, serial QS-0002, port 1-2.3\n")));
         QCOMPARE(second.receivedCodes(), kRead);
         QVERIFY(bench.codes().empty());
         QCOMPARE(bench.run({"set", "x.dz-low=7", "--device", "/dev/memhid1"}).exitCode, 0);
@@ -470,13 +481,20 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<int>("chosen"); // 1 or 2; 0: neither
-        QTest::newRow("by node") << "QS-B" << "/dev/memhid3" << 0 << 2;
-        QTest::newRow("by serial") << "QS-B" << "QS-B" << 0 << 2;
-        QTest::newRow("by port") << "QS-B" << "1-2" << 0 << 1;
-        QTest::newRow("the other interface's node is no joystick") << "QS-B" << "/dev/memhid2" << 1 << 0;
-        QTest::newRow("names none") << "QS-B" << "QS-C" << 1 << 0;
-        QTest::newRow("a serial both carry") << "QS-A" << "QS-A" << 2 << 0;
-        QTest::newRow("no --device") << "QS-B" << "" << 2 << 0;
+        QTest::newRow("by node") << "QS-B"
+                                 << "/dev/memhid3" << 0 << 2;
+        QTest::newRow("by serial") << "QS-B"
+                                   << "QS-B" << 0 << 2;
+        QTest::newRow("by port") << "QS-B"
+                                 << "1-2" << 0 << 1;
+        QTest::newRow("the other interface's node is no joystick") << "QS-B"
+                                                                   << "/dev/memhid2" << 1 << 0;
+        QTest::newRow("names none") << "QS-B"
+                                    << "QS-C" << 1 << 0;
+        QTest::newRow("a serial both carry") << "QS-A"
+                                             << "QS-A" << 2 << 0;
+        QTest::newRow("no --device") << "QS-B"
+                                     << "" << 2 << 0;
     }
 
     // Two sticks of one make, each with a joystick-only interface beside
@@ -515,11 +533,13 @@ private slots:
         const JoystickEmulator *target = chosen == 1 ? &bench.emulator : chosen == 2 ? &second : nullptr;
         for (const JoystickEmulator *stick : {&bench.emulator, &second}) {
             QCOMPARE(stick->receivedCodes(), stick == target ? kWriteAndReadBack : Codes{});
-            QCOMPARE(int(stick->block().table[0]), stick == target ? 70 : int(JoystickEmulator::defaultBlock().table[0]));
+            QCOMPARE(int(stick->block().table[0]),
+                     stick == target ? 70 : int(JoystickEmulator::defaultBlock().table[0]));
         }
         if (target == nullptr) { // both sticks named, so that the right one can be picked
             QVERIFY2(run.err.contains(QStringLiteral("/dev/memhid1, serial QS-A, port 1-2")), qPrintable(run.err));
-            QVERIFY(run.err.contains(QStringLiteral("/dev/memhid3, serial ") + secondSerial + QStringLiteral(", port 1-3")));
+            QVERIFY(run.err.contains(QStringLiteral("/dev/memhid3, serial ") + secondSerial
+                                     + QStringLiteral(", port 1-3")));
         }
     }
 
@@ -532,7 +552,8 @@ private slots:
             bench.pauses.clear();
             const CliRun run = bench.run(arguments);
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains(QStringLiteral("the joystick is busy with another program")), qPrintable(run.err));
+            QVERIFY2(run.err.contains(QStringLiteral("the joystick is busy with another program")),
+                     qPrintable(run.err));
             QCOMPARE(std::accumulate(bench.pauses.begin(), bench.pauses.end(), 0), kSequenceLockWaitMs);
         }
         QVERIFY(bench.backend.transfers().empty());
@@ -544,7 +565,8 @@ private slots:
         const CliRun run = bench.run({"defaults"});
         QCOMPARE(run.exitCode, 0);
         // The block is read for the history first.
-        QCOMPARE(bench.codes(), (Codes{Code::Prepare, Code::ReadParam, Code::Defaults, Code::Prepare, Code::ReadParam}));
+        QCOMPARE(bench.codes(),
+                 (Codes{Code::Prepare, Code::ReadParam, Code::Defaults, Code::Prepare, Code::ReadParam}));
         QCOMPARE(bench.pauses, (std::vector<int>{5, 10, 5, 10}));
         QCOMPARE(bench.emulator.block(), JoystickEmulator::defaultBlock());
         QVERIFY2(run.out.contains(QStringLiteral("\nx               0.2      0.5          10\n")), qPrintable(run.out));
@@ -578,7 +600,8 @@ private slots:
         QTest::addColumn<int>("lost");
         QTest::addColumn<bool>("leaves");
         QTest::addColumn<int>("exitCode");
-        for (const auto &[name, code] : {std::pair{"prepare", Code::Prepare}, {"CmdBoot1", Code::Boot1}, {"CmdBoot2", Code::Boot2}}) {
+        for (const auto &[name, code] :
+             {std::pair{"prepare", Code::Prepare}, {"CmdBoot1", Code::Boot1}, {"CmdBoot2", Code::Boot2}}) {
             QTest::addRow("%s lost, joystick leaves", name) << int(code) << true << (code == Code::Boot2 ? 0 : 1);
             QTest::addRow("%s lost, joystick stays", name) << int(code) << false << 1;
         }
@@ -590,18 +613,18 @@ private slots:
         QFETCH(bool, leaves);
         QFETCH(int, exitCode);
         CliBench bench;
-        bench.backend.setHandlers(
-            bench.joystick.device(),
-            [&](const std::uint8_t *data, std::size_t size) -> HidResult {
-                if (size > 4 && (data[3] | data[4] << 8) == lost) {
-                    if (leaves)
-                        bench.joystick.unplug();
-                    return HidResult::failure(HidStatus::TransferFailed, "set: Input/output error");
-                }
-                bench.emulator.setFeature(data, size);
-                return HidResult::ok(size);
-            },
-            {});
+        bench.backend.setHandlers(bench.joystick.device(),
+                                  [&](const std::uint8_t *data, std::size_t size) -> HidResult {
+                                      if (size > 4 && (data[3] | data[4] << 8) == lost) {
+                                          if (leaves)
+                                              bench.joystick.unplug();
+                                          return HidResult::failure(HidStatus::TransferFailed,
+                                                                    "set: Input/output error");
+                                      }
+                                      bench.emulator.setFeature(data, size);
+                                      return HidResult::ok(size);
+                                  },
+                                  {});
         const CliRun run = bench.run({"bootloader", "--yes"});
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0) {
@@ -623,7 +646,8 @@ private slots:
 
         const CliRun noFolder = bench.run({"save", dir.filePath(QStringLiteral("missing/backup.json")).toStdString()});
         QCOMPARE(noFolder.exitCode, 1);
-        QVERIFY2(noFolder.err.contains(QStringLiteral("cannot create a file in the folder of")), qPrintable(noFolder.err));
+        QVERIFY2(noFolder.err.contains(QStringLiteral("cannot create a file in the folder of")),
+                 qPrintable(noFolder.err));
         const CliRun aFolder = bench.run({"save", dir.path().toStdString()});
         QCOMPARE(aFolder.exitCode, 1);
         QVERIFY(aFolder.err.contains(QStringLiteral("is a directory")));

@@ -28,19 +28,17 @@ private slots:
             << QStringList{"--device", "/dev/memhid1", "sh"} << true << QStringList{"show"};
         QTest::newRow("program options") << QStringList{"--"} << true
                                          << QStringList{"--help", "--version", "--device", "--no-history"};
-        QTest::newRow("a command's options") << QStringList{"load", "--d"} << true
-                                             << QStringList{"--device", "--dry-run"};
-        QTest::newRow("joysticks after --device") << QStringList{"--device", ""} << true
-                                                  << QStringList{"/dev/memhid1"};
+        QTest::newRow("a command's options")
+            << QStringList{"load", "--d"} << true << QStringList{"--device", "--dry-run"};
+        QTest::newRow("joysticks after --device") << QStringList{"--device", ""} << true << QStringList{"/dev/memhid1"};
         QTest::newRow("files after --device without a joystick")
             << QStringList{"--device", ""} << false << QStringList{":files"};
         QTest::newRow("profile to load") << QStringList{"load", ""} << true << QStringList{":files"};
         QTest::newRow("profile to save") << QStringList{"save", "back"} << true << QStringList{":files"};
-        QTest::newRow("value names") << QStringList{"set", "x.d"} << true
-                                     << QStringList{"x.dz-low=", "x.dz-high="};
-        QTest::newRow("axis with a dash") << QStringList{"set", "x.dz-low=2", "left"} << true
-                                          << QStringList{"left-brake.dz-low=", "left-brake.dz-high=",
-                                                         "left-brake.resolution="};
+        QTest::newRow("value names") << QStringList{"set", "x.d"} << true << QStringList{"x.dz-low=", "x.dz-high="};
+        QTest::newRow("axis with a dash")
+            << QStringList{"set", "x.dz-low=2", "left"} << true
+            << QStringList{"left-brake.dz-low=", "left-brake.dz-high=", "left-brake.resolution="};
         QTest::newRow("a value") << QStringList{"set", "x.dz-low=2"} << true << QStringList{};
         QTest::newRow("nothing to take") << QStringList{"udev-rule", ""} << true << QStringList{};
         QTest::newRow("unknown command") << QStringList{"frob", ""} << true << QStringList{};
@@ -69,7 +67,8 @@ private slots:
     {
         CliBench bench;
         const QString help = bench.run({"--help"}).out;
-        const QString commandSection = help.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+        const QString commandSection =
+            help.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
         QStringList listed;
         for (const QString &line : lines(commandSection))
             listed.append(line.trimmed().section(QLatin1Char(' '), 0, 0));

@@ -92,10 +92,11 @@ std::string withHistory(const QJsonValue &history)
 // when `value` is undefined.
 std::string withHistoryMember(const QString &key, const QJsonValue &value)
 {
-    QJsonObject history = QJsonDocument::fromJson(QByteArray::fromStdString(historyEntryDocument(testEntry(), testJoystick())))
-                  .object()
-                  .value(QStringLiteral("history"))
-                  .toObject();
+    QJsonObject history =
+        QJsonDocument::fromJson(QByteArray::fromStdString(historyEntryDocument(testEntry(), testJoystick())))
+            .object()
+            .value(QStringLiteral("history"))
+            .toObject();
     if (value.isUndefined())
         history.remove(key);
     else
@@ -185,8 +186,13 @@ private slots:
         QCOMPARE(history.value(QStringLiteral("block")).toString(),
                  QStringLiteral("01ff06090c0f1215181b1e2124272a2d090a0b0008090ac8"));
         // The axes say what the window shows for those bytes.
-        QCOMPARE(json.value(QStringLiteral("axes")).toObject().value(QStringLiteral("y")).toObject()
-                     .value(QStringLiteral("dz-low")).toDouble(), 25.0);
+        QCOMPARE(json.value(QStringLiteral("axes"))
+                     .toObject()
+                     .value(QStringLiteral("y"))
+                     .toObject()
+                     .value(QStringLiteral("dz-low"))
+                     .toDouble(),
+                 25.0);
 
         QVERIFY(readProfile(document).values);
         std::string problem;
@@ -195,8 +201,8 @@ private slots:
         QCOMPARE(*read, entry);
 
         // An edited entry cannot put control characters on the terminal.
-        const std::optional<HistoryEntry> edited =
-            readHistoryEntry(withHistoryMember(QStringLiteral("command"), QStringLiteral("qorvanectl \u001b[2J")), &problem);
+        const std::optional<HistoryEntry> edited = readHistoryEntry(
+            withHistoryMember(QStringLiteral("command"), QStringLiteral("qorvanectl \u001b[2J")), &problem);
         QVERIFY2(edited, problem.c_str());
         QCOMPARE(edited->commandLine, std::string("qorvanectl ?[2J"));
     }
@@ -208,22 +214,22 @@ private slots:
 
         QTest::newRow("not JSON") << std::string("{\"format\": ") << "not valid JSON";
         QTest::newRow("empty file") << std::string() << "not valid JSON";
-        QTest::newRow("a profile of save") << std::string(
-            R"({"format": "qorvane-profile", "version": 1, "axes": {"x": {"dz-low": 2.5}}})")
-                                           << "no \"history\" object";
+        QTest::newRow("a profile of save")
+            << std::string(R"({"format": "qorvane-profile", "version": 1, "axes": {"x": {"dz-low": 2.5}}})")
+            << "no \"history\" object";
         QTest::newRow("history not an object") << withHistory(3) << "no \"history\" object";
         QTest::newRow("no block") << withHistoryMember(QStringLiteral("block"), QJsonValue::Undefined)
                                   << "lacks one of time, command, stick and block";
         QTest::newRow("time a number") << withHistoryMember(QStringLiteral("time"), 3) << "lacks one of";
-        QTest::newRow("block too short")
-            << withHistoryMember(QStringLiteral("block"), QStringLiteral("01ff")) << "not 24 bytes in hexadecimal";
-        QTest::newRow("block not hexadecimal")
-            << withHistoryMember(QStringLiteral("block"), QStringLiteral("zzff06090c0f1215181b1e2124272a2d090a0b0008090ac8"))
-            << "not 24 bytes in hexadecimal";
+        QTest::newRow("block too short") << withHistoryMember(QStringLiteral("block"), QStringLiteral("01ff"))
+                                         << "not 24 bytes in hexadecimal";
+        QTest::newRow("block not hexadecimal") << withHistoryMember(
+            QStringLiteral("block"), QStringLiteral("zzff06090c0f1215181b1e2124272a2d090a0b0008090ac8"))
+                                               << "not 24 bytes in hexadecimal";
         // x.dz-low is 0.1 in the axes; a block saying 0.2 was edited.
-        QTest::newRow("axes and block disagree")
-            << withHistoryMember(QStringLiteral("block"), QStringLiteral("02ff06090c0f1215181b1e2124272a2d090a0b0008090ac8"))
-            << "axes do not show the bytes";
+        QTest::newRow("axes and block disagree") << withHistoryMember(
+            QStringLiteral("block"), QStringLiteral("02ff06090c0f1215181b1e2124272a2d090a0b0008090ac8"))
+                                                 << "axes do not show the bytes";
     }
 
     void damagedEntries()
@@ -238,8 +244,9 @@ private slots:
     void timeAndCommandLine()
     {
         QCOMPARE(utcTimeText(system_clock::time_point{}), std::string("1970-01-01T00:00:00Z"));
-        QCOMPARE(utcTimeText(sys_days{2024y / February / 29} + hours{23} + minutes{59} + seconds{59} + milliseconds{999}),
-                 std::string("2024-02-29T23:59:59Z"));
+        QCOMPARE(
+            utcTimeText(sys_days{2024y / February / 29} + hours{23} + minutes{59} + seconds{59} + milliseconds{999}),
+            std::string("2024-02-29T23:59:59Z"));
 
         QCOMPARE(commandLineText({"set", "x.dz-low=2.5", "--device", "/dev/hidraw3"}),
                  std::string("qorvanectl set x.dz-low=2.5 --device /dev/hidraw3"));
@@ -257,17 +264,22 @@ private slots:
         QTest::addColumn<QString>("problem");
 
         QTest::newRow("XDG_STATE_HOME") << false << QStringList{"XDG_STATE_HOME=/s", "HOME=/home/u"}
-                                        << "/s/qorvane/history" << "";
-        QTest::newRow("default under HOME") << false << QStringList{"HOME=/home/u"}
-                                            << "/home/u/.local/state/qorvane/history" << "";
-        QTest::newRow("empty XDG_STATE_HOME") << false << QStringList{"XDG_STATE_HOME=", "HOME=/home/u"}
-                                              << "/home/u/.local/state/qorvane/history" << "";
+                                        << "/s/qorvane/history"
+                                        << "";
+        QTest::newRow("default under HOME")
+            << false << QStringList{"HOME=/home/u"} << "/home/u/.local/state/qorvane/history"
+            << "";
+        QTest::newRow("empty XDG_STATE_HOME")
+            << false << QStringList{"XDG_STATE_HOME=", "HOME=/home/u"} << "/home/u/.local/state/qorvane/history"
+            << "";
         QTest::newRow("relative XDG_STATE_HOME is ignored")
             << false << QStringList{"XDG_STATE_HOME=state", "HOME=/home/u"} << "/home/u/.local/state/qorvane/history"
             << "";
-        QTest::newRow("neither") << false << QStringList{"HOME="} << "" << "neither XDG_STATE_HOME nor HOME is set";
+        QTest::newRow("neither") << false << QStringList{"HOME="} << ""
+                                 << "neither XDG_STATE_HOME nor HOME is set";
         QTest::newRow("Windows") << true << QStringList{"LOCALAPPDATA=/c/Users/u/AppData/Local", "HOME=/home/u"}
-                                 << "/c/Users/u/AppData/Local/Qorvane/history" << "";
+                                 << "/c/Users/u/AppData/Local/Qorvane/history"
+                                 << "";
         QTest::newRow("Windows without LOCALAPPDATA") << true << QStringList{"HOME=/home/u"} << ""
                                                       << "LOCALAPPDATA is not set";
     }
@@ -303,13 +315,22 @@ private slots:
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("folder");
 
-        QTest::newRow("serial") << "0042" << "1-2.3" << "11c0:5606 serial 0042" << "11c0_5606_serial_0042";
-        QTest::newRow("port and name") << "" << "1-2.3" << "11c0:5606 port 1-2.3 Qorvane Test Joystick"
+        QTest::newRow("serial") << "0042"
+                                << "1-2.3"
+                                << "11c0:5606 serial 0042"
+                                << "11c0_5606_serial_0042";
+        QTest::newRow("port and name") << ""
+                                       << "1-2.3"
+                                       << "11c0:5606 port 1-2.3 Qorvane Test Joystick"
                                        << "11c0_5606_port_1-2.3_Qorvane_Test_Joystick";
-        QTest::newRow("name alone") << "" << "" << "11c0:5606 Qorvane Test Joystick"
+        QTest::newRow("name alone") << ""
+                                    << ""
+                                    << "11c0:5606 Qorvane Test Joystick"
                                     << "11c0_5606_Qorvane_Test_Joystick";
-        QTest::newRow("serial with a control character")
-            << "AB\x1b/1" << "" << "11c0:5606 serial AB?/1" << "11c0_5606_serial_AB__1";
+        QTest::newRow("serial with a control character") << "AB\x1b/1"
+                                                         << ""
+                                                         << "11c0:5606 serial AB?/1"
+                                                         << "11c0_5606_serial_AB__1";
     }
 
     void stickIdentities()
@@ -398,7 +419,8 @@ private slots:
         QCOMPARE(entries.size(), std::size_t(4));
         QCOMPARE(entries[0].file.filename().string(), std::string("00000004-foreign.json"));
         QVERIFY(!entries[0].entry);
-        QVERIFY2(entries[0].problem.find("belongs to another joystick") != std::string::npos, entries[0].problem.c_str());
+        QVERIFY2(entries[0].problem.find("belongs to another joystick") != std::string::npos,
+                 entries[0].problem.c_str());
         QCOMPARE(entries[1].file.filename().string(), std::string("00000003-damaged.json"));
         QVERIFY(!entries[1].entry);
         QVERIFY2(entries[1].problem.find("not valid JSON") != std::string::npos, entries[1].problem.c_str());
@@ -432,7 +454,8 @@ private slots:
         const std::string problem = store.add(testEntry(), testJoystick());
         QVERIFY(!problem.empty());
         QVERIFY2(problem.find(store.directory().string()) != std::string::npos, problem.c_str());
-        QVERIFY2(problem.find("Not a directory") != std::string::npos || problem.find("File exists") != std::string::npos,
+        QVERIFY2(problem.find("Not a directory") != std::string::npos
+                     || problem.find("File exists") != std::string::npos,
                  problem.c_str());
     }
 
@@ -490,18 +513,17 @@ private slots:
         QTest::newRow("load") << Words{"load", "PROFILE"} << QStringList{} << true;
         QTest::newRow("defaults") << Words{"defaults"} << QStringList{} << true;
         QTest::newRow("set writing nothing new") << Words{"set", "x.dz-low=2.3"} << QStringList{} << true;
-        QTest::newRow("QORVANE_NO_HISTORY=0") << Words{"set", "x.dz-low=4.2"} << QStringList{"QORVANE_NO_HISTORY=0"}
-                                              << true;
+        QTest::newRow("QORVANE_NO_HISTORY=0")
+            << Words{"set", "x.dz-low=4.2"} << QStringList{"QORVANE_NO_HISTORY=0"} << true;
         QTest::newRow("set --dry-run") << Words{"set", "--dry-run", "x.dz-low=4.2"} << QStringList{} << false;
         QTest::newRow("load --dry-run") << Words{"load", "--dry-run", "PROFILE"} << QStringList{} << false;
         QTest::newRow("show") << Words{"show"} << QStringList{} << false;
         QTest::newRow("save") << Words{"save", "SAVED"} << QStringList{} << false;
         QTest::newRow("bootloader") << Words{"bootloader", "--yes"} << QStringList{} << false;
         QTest::newRow("--no-history") << Words{"--no-history", "set", "x.dz-low=4.2"} << QStringList{} << false;
-        QTest::newRow("--no-history after the command")
-            << Words{"defaults", "--no-history"} << QStringList{} << false;
-        QTest::newRow("QORVANE_NO_HISTORY=1") << Words{"set", "x.dz-low=4.2"} << QStringList{"QORVANE_NO_HISTORY=1"}
-                                              << false;
+        QTest::newRow("--no-history after the command") << Words{"defaults", "--no-history"} << QStringList{} << false;
+        QTest::newRow("QORVANE_NO_HISTORY=1")
+            << Words{"set", "x.dz-low=4.2"} << QStringList{"QORVANE_NO_HISTORY=1"} << false;
     }
 
     void whatKeepsAnEntry()
@@ -535,7 +557,8 @@ private slots:
     {
         CliBench bench;
         QCOMPARE(bench.run({"defaults"}).exitCode, 0);
-        QCOMPARE(bench.codes(), (Codes{Code::Prepare, Code::ReadParam, Code::Defaults, Code::Prepare, Code::ReadParam}));
+        QCOMPARE(bench.codes(),
+                 (Codes{Code::Prepare, Code::ReadParam, Code::Defaults, Code::Prepare, Code::ReadParam}));
 
         CliBench without;
         QCOMPARE(without.run({"--no-history", "defaults"}).exitCode, 0);
@@ -551,15 +574,16 @@ private slots:
         QTest::addColumn<QString>("message");
 
         using Words = std::vector<std::string>;
-        const QString blocked = QStringLiteral("/blocked/qorvane/history/11c0_5606_Qorvane_Test_Joystick: Not a directory");
+        const QString blocked =
+            QStringLiteral("/blocked/qorvane/history/11c0_5606_Qorvane_Test_Joystick: Not a directory");
         QTest::newRow("set") << Words{"set", "x.dz-low=4.2"} << false << blocked;
         QTest::newRow("load") << Words{"load", "PROFILE"} << false << blocked;
         QTest::newRow("defaults") << Words{"defaults"} << false << blocked;
         QTest::newRow("undo") << Words{"undo"} << false << blocked;
-        QTest::newRow("set, nowhere to keep it") << Words{"set", "x.dz-low=4.2"} << true
-                                                 << "neither XDG_STATE_HOME nor HOME is set";
-        QTest::newRow("defaults, nowhere to keep it") << Words{"defaults"} << true
-                                                      << "neither XDG_STATE_HOME nor HOME is set";
+        QTest::newRow("set, nowhere to keep it")
+            << Words{"set", "x.dz-low=4.2"} << true << "neither XDG_STATE_HOME nor HOME is set";
+        QTest::newRow("defaults, nowhere to keep it")
+            << Words{"defaults"} << true << "neither XDG_STATE_HOME nor HOME is set";
     }
 
     void unwritableHistory()
@@ -632,8 +656,8 @@ private slots:
         CliBench bench;
         const CliRun run = bench.run({"undo"});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(QStringLiteral(
-                     "qorvanectl: the history of Qorvane Test Joystick (11c0:5606) at /dev/memhid1 has no entry to put back")),
+        QVERIFY2(run.err.contains(QStringLiteral("qorvanectl: the history of Qorvane Test Joystick (11c0:5606) at "
+                                                 "/dev/memhid1 has no entry to put back")),
                  qPrintable(run.err));
         QVERIFY(bench.codes().empty());
         QVERIFY(keptEntries(bench).empty());
@@ -665,8 +689,8 @@ private slots:
         CliBench bench(startingWith(JoystickEmulator::userBlock().table));
         QCOMPARE(bench.run({"set", "x.dz-low=4.2"}).exitCode, 0);
         QCOMPARE(bench.run({"set", "x.dz-low=5.5"}).exitCode, 0);
-        const fs::path folder = fs::path(bench.stateHome.path().toStdString()) / "qorvane" / "history"
-            / "11c0_5606_Qorvane_Test_Joystick";
+        const fs::path folder =
+            fs::path(bench.stateHome.path().toStdString()) / "qorvane" / "history" / "11c0_5606_Qorvane_Test_Joystick";
         const fs::path damaged = folder / "00000002-20270115T080100Z.json";
         QVERIFY(fs::exists(damaged));
         writeText(damaged, "{\"format\": \"qorvane-profile\", ");
@@ -695,10 +719,13 @@ private slots:
         const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         QVERIFY2(lines[0].startsWith(QStringLiteral("time                  command")), qPrintable(text.out));
-        QVERIFY2(lines[1].startsWith(QStringLiteral("2027-01-15T08:02:00Z  qorvanectl defaults ")), qPrintable(text.out));
-        QVERIFY2(lines[1].endsWith(QStringLiteral(" x.dz-low 4.2 -> 0.2, x.dz-high 3.0 -> 0.5, x.resolution 12 -> 10 and 20 more")), qPrintable(text.out));
-        QVERIFY(lines[2].endsWith(QStringLiteral(
-            " x.dz-low 2.3 -> 4.2, x.resolution 8 -> 12, y.dz-low 0.0 -> 1.0 and 1 more")));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("2027-01-15T08:02:00Z  qorvanectl defaults ")),
+                 qPrintable(text.out));
+        QVERIFY2(lines[1].endsWith(
+                     QStringLiteral(" x.dz-low 4.2 -> 0.2, x.dz-high 3.0 -> 0.5, x.resolution 12 -> 10 and 20 more")),
+                 qPrintable(text.out));
+        QVERIFY(lines[2].endsWith(
+            QStringLiteral(" x.dz-low 2.3 -> 4.2, x.resolution 8 -> 12, y.dz-low 0.0 -> 1.0 and 1 more")));
         QVERIFY(lines[3].startsWith(QStringLiteral("2027-01-15T08:00:00Z  ") + load));
         QVERIFY(lines[3].endsWith(QStringLiteral(" rudder.dz-high 3.4 -> 7.5")));
 

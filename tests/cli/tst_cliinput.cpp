@@ -48,10 +48,14 @@ private slots:
         QTest::newRow("two commands") << QStringList{"show", "list"} << "list";
         QTest::newRow("bootloader without --yes") << QStringList{"bootloader"} << "bootloader needs --yes";
 
-        QTest::newRow("dead zone above 25") << QStringList{"set", "x.dz-low=25.1"} << "x.dz-low must be from 0.0 to 25.0, not 25.1";
-        QTest::newRow("negative dead zone") << QStringList{"set", "rudder.dz-high=-0.1"} << "rudder.dz-high must be from 0.0 to 25.0";
-        QTest::newRow("resolution above 12") << QStringList{"set", "y.resolution=13"} << "y.resolution must be a whole number from 8 to 12";
-        QTest::newRow("resolution below 8") << QStringList{"set", "y.resolution=7"} << "must be a whole number from 8 to 12";
+        QTest::newRow("dead zone above 25")
+            << QStringList{"set", "x.dz-low=25.1"} << "x.dz-low must be from 0.0 to 25.0, not 25.1";
+        QTest::newRow("negative dead zone")
+            << QStringList{"set", "rudder.dz-high=-0.1"} << "rudder.dz-high must be from 0.0 to 25.0";
+        QTest::newRow("resolution above 12")
+            << QStringList{"set", "y.resolution=13"} << "y.resolution must be a whole number from 8 to 12";
+        QTest::newRow("resolution below 8")
+            << QStringList{"set", "y.resolution=7"} << "must be a whole number from 8 to 12";
         QTest::newRow("fractional resolution") << QStringList{"set", "y.resolution=10.5"} << "must be a whole number";
         QTest::newRow("not a number") << QStringList{"set", "x.dz-low=abc"} << "x.dz-low: \"abc\" is not a number";
         QTest::newRow("decimal comma") << QStringList{"set", "x.dz-low=2,5"} << "\"2,5\" is not a number";
@@ -63,7 +67,8 @@ private slots:
         QTest::newRow("unknown parameter") << QStringList{"set", "x.deadzone=1"} << "unknown parameter \"deadzone\"";
         QTest::newRow("no equals sign") << QStringList{"set", "x.dz-low"} << "is not AXIS.PARAM=VALUE";
         QTest::newRow("no parameter") << QStringList{"set", "x=1"} << "is not AXIS.PARAM=VALUE";
-        QTest::newRow("same value twice") << QStringList{"set", "x.dz-low=1", "x.dz-low=2"} << "x.dz-low is given more than once";
+        QTest::newRow("same value twice")
+            << QStringList{"set", "x.dz-low=1", "x.dz-low=2"} << "x.dz-low is given more than once";
         // One bad word spoils the lot: the good one before it is not written.
         QTest::newRow("good then bad") << QStringList{"set", "x.dz-low=1", "y.dz-low=99"} << "y.dz-low must be";
     }
@@ -94,8 +99,7 @@ private slots:
                                         << "not valid JSON";
         QTest::newRow("empty file") << QByteArray() << "not valid JSON";
         QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe{", 4) << "not valid JSON";
-        QTest::newRow("invalid UTF-8 in a name") << profileWith("{'x\xff': {}}")
-                                                 << "not valid JSON";
+        QTest::newRow("invalid UTF-8 in a name") << profileWith("{'x\xff': {}}") << "not valid JSON";
         QTest::newRow("a list") << QByteArray("[1, 2]") << "not a JSON object";
         QTest::newRow("another format") << json("{'format': 'other', 'version': 1, 'axes': {}}")
                                         << "\"format\" is not \"qorvane-profile\"";
@@ -106,30 +110,23 @@ private slots:
                                          << "profile version \"1\"";
         QTest::newRow("version 1.0") << json("{'format': 'qorvane-profile', 'version': 1.0, 'axes': {}}")
                                      << "profile version 1.0";
-        QTest::newRow("no version") << json("{'format': 'qorvane-profile', 'axes': {}}")
-                                    << "profile version missing";
+        QTest::newRow("no version") << json("{'format': 'qorvane-profile', 'axes': {}}") << "profile version missing";
         QTest::newRow("no axes") << json("{'format': 'qorvane-profile', 'version': 1}") << "no \"axes\"";
         QTest::newRow("axes a list") << profileWith("[]") << "\"axes\" must be an object";
         QTest::newRow("unknown key") << json("{'format': 'qorvane-profile', 'version': 1, 'axis': {}, 'axes': {}}")
                                      << "unknown key \"axis\"";
-        QTest::newRow("unknown axis") << profileWith("{'z': {'dz-low': 1}}")
-                                      << "unknown axis \"z\"";
-        QTest::newRow("axis in capitals") << profileWith("{'X': {'dz-low': 1}}")
-                                          << "unknown axis \"X\"";
-        QTest::newRow("unknown parameter") << profileWith("{'x': {'deadzone': 1}}")
-                                           << "unknown parameter \"deadzone\" of axis x";
-        QTest::newRow("control characters in a name")
-            << profileWith("{'x\\u001b[2J': {}}") << "unknown axis \"x?[2J\"";
-        QTest::newRow("axis not an object") << profileWith("{'x': 2.5}")
-                                            << "axes.x must be an object, not a number";
-        QTest::newRow("value out of range") << profileWith("{'x': {'dz-low': 30}}")
-                                            << "x.dz-low must be from 0.0 to 25.0, not 30";
-        QTest::newRow("huge value") << profileWith("{'x': {'dz-high': 1e400}}")
-                                    << "number overflow";
+        QTest::newRow("unknown axis") << profileWith("{'z': {'dz-low': 1}}") << "unknown axis \"z\"";
+        QTest::newRow("axis in capitals") << profileWith("{'X': {'dz-low': 1}}") << "unknown axis \"X\"";
+        QTest::newRow("unknown parameter")
+            << profileWith("{'x': {'deadzone': 1}}") << "unknown parameter \"deadzone\" of axis x";
+        QTest::newRow("control characters in a name") << profileWith("{'x\\u001b[2J': {}}") << "unknown axis \"x?[2J\"";
+        QTest::newRow("axis not an object") << profileWith("{'x': 2.5}") << "axes.x must be an object, not a number";
+        QTest::newRow("value out of range")
+            << profileWith("{'x': {'dz-low': 30}}") << "x.dz-low must be from 0.0 to 25.0, not 30";
+        QTest::newRow("huge value") << profileWith("{'x': {'dz-high': 1e400}}") << "number overflow";
         QTest::newRow("value as text") << profileWith("{'x': {'dz-low': '2.5'}}")
                                        << "x.dz-low must be a number, not text";
-        QTest::newRow("value null") << profileWith("{'x': {'dz-low': null}}")
-                                    << "x.dz-low must be a number, not null";
+        QTest::newRow("value null") << profileWith("{'x': {'dz-low': null}}") << "x.dz-low must be a number, not null";
         QTest::newRow("value true") << profileWith("{'x': {'resolution': true}}")
                                     << "x.resolution must be a number, not true or false";
         QTest::newRow("fractional resolution") << profileWith("{'slot3': {'resolution': 9.5}}")
@@ -165,9 +162,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "missing.json" << "does not exist";
-        QTest::newRow("a folder") << "folder" << "is a directory";
-        QTest::newRow("too large") << "large.json" << "is larger than";
+        QTest::newRow("missing") << "missing.json"
+                                 << "does not exist";
+        QTest::newRow("a folder") << "folder"
+                                  << "is a directory";
+        QTest::newRow("too large") << "large.json"
+                                   << "is larger than";
     }
 
     void unreadableProfile()
@@ -176,7 +176,8 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        std::ofstream(dir.filePath(QStringLiteral("large.json")).toStdString()) << std::string(2 << 20, ' ') << kGoodProfile.toStdString();
+        std::ofstream(dir.filePath(QStringLiteral("large.json")).toStdString())
+            << std::string(2 << 20, ' ') << kGoodProfile.toStdString();
 
         CliBench bench;
         const CliRun run = bench.run({"load", dir.filePath(name).toStdString()});
@@ -207,7 +208,8 @@ private slots:
              {std::vector<std::string>{"show"}, {"set", "x.dz-low=1"}, {"bootloader", "--yes"}, {"defaults"}}) {
             const CliRun run = bench.run(arguments);
             QCOMPARE(run.exitCode, 2);
-            QVERIFY2(run.err.contains(QStringLiteral("several joysticks are connected; choose one with --device NODE, SERIAL or PORT")),
+            QVERIFY2(run.err.contains(QStringLiteral(
+                         "several joysticks are connected; choose one with --device NODE, SERIAL or PORT")),
                      qPrintable(run.err));
             QVERIFY(run.err.contains(QStringLiteral("\n  Qorvane Test Joystick (11c0:5606) at /dev/memhid1\n")));
             QVERIFY(run.err.contains(QStringLiteral("\n  Qorvane Test Joystick (11c0:5606) at /dev/memhid2\n")));

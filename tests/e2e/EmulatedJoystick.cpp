@@ -20,7 +20,8 @@ HidResult toHidResult(const JoystickEmulator::TransferResult &result, std::size_
     }
     if (isSet && result.bytes < asked) {
         return HidResult::failure(HidStatus::TransferFailed, std::string(request) + ": sent "
-                                      + std::to_string(result.bytes) + " of " + std::to_string(asked) + " bytes");
+                                                                 + std::to_string(result.bytes) + " of "
+                                                                 + std::to_string(asked) + " bytes");
     }
     if (!isSet && result.bytes == 0)
         return HidResult::failure(HidStatus::TransferFailed, std::string(request) + ": empty reply");

@@ -11,7 +11,8 @@ namespace {
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }
 };
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // Window titles are short; this is how many 32-bit units of one we read.
 constexpr std::uint32_t kTitleLongs = 256;

@@ -36,9 +36,9 @@ private slots:
         // leaked; libraries beneath Qt that leak on their own are excused by
         // the functions that leak. Their frames are seen only by the slow
         // unwinder: Debian builds Qt without frame pointers.
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                           QStringLiteral("suppressions=" QORVANE_LSAN_SUPPRESSIONS
-                                          ":print_suppressions=0:fast_unwind_on_malloc=0"));
+        environment.insert(
+            QStringLiteral("LSAN_OPTIONS"),
+            QStringLiteral("suppressions=" QORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0:fast_unwind_on_malloc=0"));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(QORVANE_EXECUTABLE), {});

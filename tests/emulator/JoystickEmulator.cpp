@@ -85,9 +85,9 @@ JoystickEmulator::ParamBlock JoystickEmulator::defaultBlock()
 {
     ParamBlock block;
     block.table = {
-        2, 2, 4, 0, 1, 1, 3, 3,         // low dead zone, tenths
-        5, 5, 8, 0, 2, 2, 6, 6,         // high dead zone, tenths
-        10, 10, 9, 10, 10, 10, 11, 11,  // resolution
+        2,  2,  4, 0,  1,  1,  3,  3,  // low dead zone, tenths
+        5,  5,  8, 0,  2,  2,  6,  6,  // high dead zone, tenths
+        10, 10, 9, 10, 10, 10, 11, 11, // resolution
     };
     block.flags = kFlagCalibrated;
     return block;
@@ -97,9 +97,9 @@ JoystickEmulator::ParamBlock JoystickEmulator::userBlock()
 {
     ParamBlock block;
     block.table = {
-        23, 0, 17, 9, 250, 5, 12, 40,   // low dead zone, tenths
-        30, 31, 32, 17, 33, 34, 35, 36, // high dead zone, tenths
-        8, 12, 11, 10, 9, 12, 8, 10,    // resolution
+        23, 0,  17, 9,  250, 5,  12, 40, // low dead zone, tenths
+        30, 31, 32, 17, 33,  34, 35, 36, // high dead zone, tenths
+        8,  12, 11, 10, 9,   12, 8,  10, // resolution
     };
     block.flags = kFlagCalibrated;
     return block;
@@ -143,9 +143,8 @@ bool JoystickEmulator::lengthRefused(Direction direction, std::uint8_t id, std::
     const std::size_t declared = featureReportLength(id);
     if (!m_options.strictLengths || size == declared)
         return false;
-    violation(std::string(direction == Direction::Set ? "SET_FEATURE" : "GET_FEATURE") + " of "
-              + std::to_string(size) + " bytes for report " + hex(id, 2) + ", which is "
-              + std::to_string(declared) + " bytes long: stalled");
+    violation(std::string(direction == Direction::Set ? "SET_FEATURE" : "GET_FEATURE") + " of " + std::to_string(size)
+              + " bytes for report " + hex(id, 2) + ", which is " + std::to_string(declared) + " bytes long: stalled");
     return true;
 }
 
@@ -286,8 +285,7 @@ void JoystickEmulator::handleFrame(const std::uint8_t *frame, std::size_t size, 
     if (isShortCommand(code)) {
         const std::size_t dirty = firstNonZero(frame, size, kCipherBegin);
         if (dirty != npos) {
-            violation("short command " + hex(code, 4) + " deciphers to a non-zero byte at "
-                      + std::to_string(dirty));
+            violation("short command " + hex(code, 4) + " deciphers to a non-zero byte at " + std::to_string(dirty));
             return;
         }
         handleShortCommand(code);

@@ -84,10 +84,10 @@ public:
 
     // Ways to misbehave, each taking effect on the next transfer it concerns.
     enum class Fault {
-        RefuseSet,       // the next SET_FEATURE is refused and not acted on
-        RefuseGet,       // the next GET_FEATURE is refused
-        ShortReply,      // the next GET_FEATURE moves only shortReplyBytes
-        WrongHeader,     // the next reply carries a different marker and code
+        RefuseSet,         // the next SET_FEATURE is refused and not acted on
+        RefuseGet,         // the next GET_FEATURE is refused
+        ShortReply,        // the next GET_FEATURE moves only shortReplyBytes
+        WrongHeader,       // the next reply carries a different marker and code
         VanishBeforeReply, // the next read request is taken, then the device leaves
     };
     static constexpr int kAlways = -1;
@@ -111,7 +111,7 @@ public:
         Identity joystick = joystickIdentity();
         Identity bootloader = bootloaderIdentity();
         std::size_t shortReplyBytes = 16; // cuts the table short
-        bool longReport = false; // declares kLongReport beside kFrameReport
+        bool longReport = false;          // declares kLongReport beside kFrameReport
         // Stalls every transfer whose length is not its report's own, as a
         // device does that checks the length of each SET_REPORT and
         // GET_REPORT. Otherwise it takes a longer SET and answers a GET with
@@ -197,7 +197,7 @@ private:
     bool m_boot1Seen = false;
     bool m_awaitingFetch = false; // a read request was taken and its reply not yet fetched
     bool m_vanishAfterFrame = false;
-    int m_framesBeforeVanishing = 0; // of the vanishAtCommand code
+    int m_framesBeforeVanishing = 0;          // of the vanishAtCommand code
     std::vector<std::uint8_t> m_pendingReply; // answer to the last read request
     std::vector<std::uint8_t> m_longReport;   // what was last set on kLongReport
     std::array<ArmedFault, 5> m_faults{};

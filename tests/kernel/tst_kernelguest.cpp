@@ -119,10 +119,16 @@ private:
     FrontendState frontendState() const { return readState(statePath()).value_or(FrontendState{}); }
     bool startFrontend(const QStringList &extraArguments = {});
     bool stopFrontend();
-    template<typename T>
-    T *widget(const char *name) const { return m_form->findChild<T *>(QLatin1String(name)); }
+    template <typename T>
+    T *widget(const char *name) const
+    {
+        return m_form->findChild<T *>(QLatin1String(name));
+    }
     int connectionLight() const { return widget<StatusImage>("img_Target")->imageIndex(); }
-    double editor(int slot, int row) const { return m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3 + row))->value(); }
+    double editor(int slot, int row) const
+    {
+        return m_form->ParamEdits.at(static_cast<std::size_t>(slot * 3 + row))->value();
+    }
     void click(const char *button) { QTest::mouseClick(widget<QAbstractButton>(button), Qt::LeftButton); }
     bool gridShows(const JoystickEmulator::ParamTable &table) const;
 
@@ -265,8 +271,8 @@ void TestKernelGuest::ignoresTheBootloaderItLeavesFor()
 
     const FrontendState joystick = frontendState();
     QCOMPARE(joystick.mode, QStringLiteral("bootloader"));
-    QCOMPARE(joystick.codes.mid(2), (QStringList{QStringLiteral("0010"), QStringLiteral("001c"),
-                                                 QStringLiteral("0058")}));
+    QCOMPARE(joystick.codes.mid(2),
+             (QStringList{QStringLiteral("0010"), QStringLiteral("001c"), QStringLiteral("0058")}));
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
 }
 
@@ -351,8 +357,8 @@ void TestKernelGuest::bootsTheStrictJoystick()
     TRY_VERIFY_WITH_TIMEOUT(findDevice(m_form->HidCtl->backend(), 0x5608).has_value(), kPlugTimeoutMs);
     const FrontendState joystick = frontendState();
     QCOMPARE(joystick.mode, QStringLiteral("bootloader"));
-    QCOMPARE(joystick.codes.mid(4), (QStringList{QStringLiteral("0010"), QStringLiteral("001c"),
-                                                 QStringLiteral("0058")}));
+    QCOMPARE(joystick.codes.mid(4),
+             (QStringList{QStringLiteral("0010"), QStringLiteral("001c"), QStringLiteral("0058")}));
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
 }
 
@@ -373,11 +379,11 @@ void TestKernelGuest::usesOnlyTheConfigurationNode()
 
     QVERIFY(stopFrontend());
     TRY_VERIFY_WITH_TIMEOUT(!findDevice(m_form->HidCtl->backend(), 0x5608).has_value()
-                                 && !findDevice(m_form->HidCtl->backend(), 0x5606).has_value(),
-                             kPlugTimeoutMs);
+                                && !findDevice(m_form->HidCtl->backend(), 0x5606).has_value(),
+                            kPlugTimeoutMs);
     m_form->ParamEdits.at(0)->setValue(9.9);
-    QVERIFY(startFrontend({QStringLiteral("--second-interface"), order, QStringLiteral("--serial"),
-                           QStringLiteral("QS-COMPOSITE")}));
+    QVERIFY(startFrontend(
+        {QStringLiteral("--second-interface"), order, QStringLiteral("--serial"), QStringLiteral("QS-COMPOSITE")}));
     TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
     TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs);
     TRY_VERIFY_WITH_TIMEOUT(gridShows(m_defaults.table), kPlugTimeoutMs);
@@ -433,13 +439,12 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->setStandardOutputFile(QProcess::nullDevice());
-        const QString script = QStringLiteral(
-            "i=0; while [ $i -lt %1 ]; do "
-            "\"$0\" set %2 || exit $?; \"$0\" show --json >/dev/null || exit $?; "
-            "\"$0\" set %3 || exit $?; i=$((i + 2)); done");
-        process->start(QStringLiteral("/bin/sh"),
-                       {QStringLiteral("-c"), script.arg(kRounds).arg(QLatin1String(first), QLatin1String(second)),
-                        qorvanectl});
+        const QString script = QStringLiteral("i=0; while [ $i -lt %1 ]; do "
+                                              "\"$0\" set %2 || exit $?; \"$0\" show --json >/dev/null || exit $?; "
+                                              "\"$0\" set %3 || exit $?; i=$((i + 2)); done");
+        process->start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), script.arg(kRounds).arg(QLatin1String(first), QLatin1String(second)), qorvanectl});
         return process;
     };
     const std::unique_ptr<QProcess> xLoop = loop("x.dz-low=1.0", "x.dz-low=2.0");

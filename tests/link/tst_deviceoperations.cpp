@@ -21,7 +21,8 @@ private slots:
         QTest::addColumn<int>("lost");
         QTest::addColumn<bool>("stillConnected");
         QTest::addColumn<bool>("done");
-        for (const auto &[name, code] : {std::pair{"prepare", CmdPrepare}, {"CmdBoot1", CmdBoot1}, {"CmdBoot2", CmdBoot2}}) {
+        for (const auto &[name, code] :
+             {std::pair{"prepare", CmdPrepare}, {"CmdBoot1", CmdBoot1}, {"CmdBoot2", CmdBoot2}}) {
             const bool last = code == CmdBoot2;
             QTest::addRow("%s lost, joystick gone", name) << int(code) << false << last;
             QTest::addRow("%s lost, joystick stays", name) << int(code) << true << false;

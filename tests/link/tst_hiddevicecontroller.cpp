@@ -116,8 +116,7 @@ private slots:
             f.controller.CheckIn(device); // allowed right here
             QCOMPARE(device, nullptr);
         });
-        connect(&f.controller, &HidDeviceController::deviceChange, this,
-                [&] { events << QStringLiteral("change"); });
+        connect(&f.controller, &HidDeviceController::deviceChange, this, [&] { events << QStringLiteral("change"); });
 
         f.backend->unplug(a);
         QTest::qWait(1);
@@ -203,12 +202,12 @@ private slots:
         QTest::newRow("ok") << n(HidStatus::Ok) << n(HidStatus::Ok) << 129 << n(HidStatus::Ok) << 1;
         QTest::newRow("no permission") << n(HidStatus::PermissionDenied) << n(HidStatus::Ok) << 129
                                        << n(HidStatus::PermissionDenied) << 0;
-        QTest::newRow("gone mid-transfer") << n(HidStatus::Ok) << n(HidStatus::DeviceGone) << 129
-                                           << n(HidStatus::DeviceGone) << 1;
+        QTest::newRow("gone mid-transfer")
+            << n(HidStatus::Ok) << n(HidStatus::DeviceGone) << 129 << n(HidStatus::DeviceGone) << 1;
         QTest::newRow("short transfer") << n(HidStatus::Ok) << n(HidStatus::TransferFailed) << 129
                                         << n(HidStatus::TransferFailed) << 1;
-        QTest::newRow("no feature report") << n(HidStatus::Ok) << n(HidStatus::Ok) << 0
-                                           << n(HidStatus::TransferFailed) << 0;
+        QTest::newRow("no feature report")
+            << n(HidStatus::Ok) << n(HidStatus::Ok) << 0 << n(HidStatus::TransferFailed) << 0;
     }
 
     void transfersOpenOnFirstUseAndReportWhyTheyFail()

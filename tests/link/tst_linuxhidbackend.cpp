@@ -24,8 +24,8 @@ Q_DECLARE_METATYPE(std::optional<std::set<std::uint8_t>>)
 namespace {
 
 // A vendor-defined collection with feature report 0x59 of 128 data bytes.
-const QByteArray kFeatureDescriptor
-    = QByteArray::fromHex("06 00 FF 09 01 A1 01 85 59 15 00 26 FF 00 75 08 96 80 00 09 01 B1 02 C0");
+const QByteArray kFeatureDescriptor =
+    QByteArray::fromHex("06 00 FF 09 01 A1 01 85 59 15 00 26 FF 00 75 08 96 80 00 09 01 B1 02 C0");
 // Beside it a longer feature report 0x5A of 200 data bytes, as configuration
 // devices often carry.
 const QByteArray kTwoFeatureDescriptor = QByteArray::fromHex(
@@ -39,13 +39,13 @@ const QString kUhid = QStringLiteral("devices/virtual/misc/uhid");
 
 // A joystick interface without feature reports, as composite sticks carry
 // beside their configuration interface.
-const QByteArray kJoystickOnlyDescriptor
-    = QByteArray::fromHex("05 01 09 04 A1 01 09 30 15 00 26 FF 00 75 08 95 01 81 02 C0");
+const QByteArray kJoystickOnlyDescriptor =
+    QByteArray::fromHex("05 01 09 04 A1 01 09 30 15 00 26 FF 00 75 08 95 01 81 02 C0");
 
 QByteArray hidUevent(const char *hidId, const char *name, const char *phys = "", const char *uniq = "")
 {
     return QByteArray("DRIVER=hid-generic\nHID_ID=") + hidId + "\nHID_NAME=" + name + "\nHID_PHYS=" + phys
-        + "\nHID_UNIQ=" + uniq + "\nMODALIAS=hid:b0003\n";
+           + "\nHID_UNIQ=" + uniq + "\nMODALIAS=hid:b0003\n";
 }
 
 } // namespace
@@ -103,8 +103,8 @@ void TestLinuxHidBackend::initTestCase()
               "MAJOR=189\nMINOR=3\nDEVNAME=bus/usb/001/004\nDEVTYPE=usb_device\nPRODUCT=11c0/5606/100\n");
     writeFile(kUsbDevice + "/product", "Qorvane Stick X \n");
     writeFile(kUsbDevice + "/1-2:1.0/uevent", "DEVTYPE=usb_interface\nINTERFACE=3/0/0\n");
-    writeFile(kUsbHid + "/uevent", hidUevent("0003:000011C0:00005606", "Maker Qorvane Stick X",
-                                             "usb-0000:00:14.0-2/input0", "QS-0001"));
+    writeFile(kUsbHid + "/uevent",
+              hidUevent("0003:000011C0:00005606", "Maker Qorvane Stick X", "usb-0000:00:14.0-2/input0", "QS-0001"));
     writeFile(kUsbHid + "/report_descriptor", kFeatureDescriptor);
     writeFile(kUsbHid + "/hidraw/hidraw3/uevent", "MAJOR=243\nMINOR=3\nDEVNAME=hidraw3\n");
 
@@ -183,10 +183,15 @@ void TestLinuxHidBackend::productName_data()
     // 253 units, then a character outside the BMP that takes units 254 and 255.
     const QString astral = QString(253, u'a') + QString::fromUtf8("\xF0\x9F\x95\xB9") + QStringLiteral("z");
 
-    QTest::newRow("usb string, not the kernel's maker+product name")
-        << true << "Stick X" << "Maker Stick X" << "Stick X";
-    QTest::newRow("usb without a product string") << true << "" << "HID 11c0:5606" << "";
-    QTest::newRow("no usb parent: HID name") << false << "" << "Emulated Stick" << "Emulated Stick";
+    QTest::newRow("usb string, not the kernel's maker+product name") << true << "Stick X"
+                                                                     << "Maker Stick X"
+                                                                     << "Stick X";
+    QTest::newRow("usb without a product string") << true << ""
+                                                  << "HID 11c0:5606"
+                                                  << "";
+    QTest::newRow("no usb parent: HID name") << false << ""
+                                             << "Emulated Stick"
+                                             << "Emulated Stick";
     QTest::newRow("cut to 254 units") << true << longName << "" << longName.left(kMaxProductNameUnits);
     QTest::newRow("surrogate pair not split") << false << "" << astral << astral.left(253);
 }
@@ -211,20 +216,19 @@ void TestLinuxHidBackend::describeDevice_data()
     QTest::addColumn<uint>("featureLength");
     QTest::addColumn<FeatureLengths>("reportLengths");
 
-    QTest::newRow("usb joystick") << kUsbHid + "/hidraw/hidraw3" << true << 0x11C0u << 0x5606u
-                                  << "Qorvane Stick X " << 129u << FeatureLengths{{0x59, 129}};
+    QTest::newRow("usb joystick") << kUsbHid + "/hidraw/hidraw3" << true << 0x11C0u << 0x5606u << "Qorvane Stick X "
+                                  << 129u << FeatureLengths{{0x59, 129}};
     QTest::newRow("uhid device") << kUhid + "/0003:11C0:5606.0005/hidraw/hidraw10" << true << 0x11C0u << 0xF5C6u
                                  << "Emulated Stick" << 129u << FeatureLengths{{0x59, 129}};
     QTest::newRow("two feature reports: the longest, and each its own")
         << kUhid + "/0003:11C0:5606.000A/hidraw/hidraw8" << true << 0x11C0u << 0x5606u << "Two Reports" << 201u
         << FeatureLengths{{0x59, 129}, {0x5A, 201}};
-    QTest::newRow("no product string, no descriptor")
-        << "devices/usb2/2-1/2-1:1.0/0003:046D:C216.0006/hidraw/hidraw4" << true << 0x046Du << 0xC216u << ""
-        << 0u << FeatureLengths{};
-    QTest::newRow("no HID_ID") << kUhid + "/0003:0001:0001.0007/hidraw/hidraw5" << false << 0u
-                               << 0u << "" << 0u << FeatureLengths{};
-    QTest::newRow("vendor past 16 bits") << kUhid + "/0003:0001:0001.0008/hidraw/hidraw6" << false
-                                         << 0u << 0u << "" << 0u << FeatureLengths{};
+    QTest::newRow("no product string, no descriptor") << "devices/usb2/2-1/2-1:1.0/0003:046D:C216.0006/hidraw/hidraw4"
+                                                      << true << 0x046Du << 0xC216u << "" << 0u << FeatureLengths{};
+    QTest::newRow("no HID_ID") << kUhid + "/0003:0001:0001.0007/hidraw/hidraw5" << false << 0u << 0u << "" << 0u
+                               << FeatureLengths{};
+    QTest::newRow("vendor past 16 bits") << kUhid + "/0003:0001:0001.0008/hidraw/hidraw6" << false << 0u << 0u << ""
+                                         << 0u << FeatureLengths{};
     QTest::newRow("no such device") << "devices/none/hidraw/hidraw9" << false << 0u << 0u << "" << 0u
                                     << FeatureLengths{};
 }
@@ -260,9 +264,9 @@ void TestLinuxHidBackend::describeDevice()
 void TestLinuxHidBackend::refusedDescriptorWarnsAndGivesNoLength()
 {
     std::vector<std::string> warnings;
-    const std::optional<HidDeviceInfo> info = hidraw::describeDevice(
-        sys(kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7").toStdString(), "/dev/hidraw7",
-        [&warnings](const std::string &message) { warnings.push_back(message); });
+    const std::optional<HidDeviceInfo> info =
+        hidraw::describeDevice(sys(kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7").toStdString(), "/dev/hidraw7",
+                               [&warnings](const std::string &message) { warnings.push_back(message); });
     QCOMPARE(warnings.size(), 1u);
     QVERIFY2(warnings.front().starts_with("refusing the report descriptor in ")
                  && warnings.front().find("0003:11C0:5606.0009/report_descriptor: ") != std::string::npos,
@@ -283,18 +287,22 @@ void TestLinuxHidBackend::reportIdsSerialAndPort_data()
     QTest::addColumn<QString>("port");
 
     QTest::newRow("usb: the port from the USB device above")
-        << kUsbHid + "/hidraw/hidraw3" << ReportIds{{0x59}} << "QS-0001" << "1-2";
+        << kUsbHid + "/hidraw/hidraw3" << ReportIds{{0x59}} << "QS-0001"
+        << "1-2";
     QTest::newRow("uhid: the port from the physical path")
-        << kUhid + "/0003:11C0:5606.0005/hidraw/hidraw10" << ReportIds{{0x59}} << "E-2" << "usb-0000:00:14.0-2.3";
+        << kUhid + "/0003:11C0:5606.0005/hidraw/hidraw10" << ReportIds{{0x59}} << "E-2"
+        << "usb-0000:00:14.0-2.3";
     QTest::newRow("the same stick's joystick-only interface: no feature report")
         << kUhid + "/0003:11C0:5606.000B/hidraw/hidraw11" << ReportIds{std::set<std::uint8_t>{}} << "E-2"
         << "usb-0000:00:14.0-2.3";
-    QTest::newRow("two feature reports") << kUhid + "/0003:11C0:5606.000A/hidraw/hidraw8"
-                                         << ReportIds{{0x59, 0x5A}} << "" << "";
-    QTest::newRow("no descriptor: not known") << "devices/usb2/2-1/2-1:1.0/0003:046D:C216.0006/hidraw/hidraw4"
-                                              << ReportIds{} << "" << "2-1";
-    QTest::newRow("refused descriptor: not known") << kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7" << ReportIds{}
-                                                   << "" << "";
+    QTest::newRow("two feature reports") << kUhid + "/0003:11C0:5606.000A/hidraw/hidraw8" << ReportIds{{0x59, 0x5A}}
+                                         << ""
+                                         << "";
+    QTest::newRow("no descriptor: not known")
+        << "devices/usb2/2-1/2-1:1.0/0003:046D:C216.0006/hidraw/hidraw4" << ReportIds{} << ""
+        << "2-1";
+    QTest::newRow("refused descriptor: not known") << kUhid + "/0003:11C0:5606.0009/hidraw/hidraw7" << ReportIds{} << ""
+                                                   << "";
 }
 
 void TestLinuxHidBackend::reportIdsSerialAndPort()

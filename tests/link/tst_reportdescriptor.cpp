@@ -70,8 +70,8 @@ void TestReportDescriptor::lengths_data()
     QTest::addColumn<bool>("usesReportIds");
 
     QTest::newRow("vendor feature report only")
-        << QByteArray("06 00 FF 09 01 A1 01 85 59 15 00 26 FF 00 75 08 96 80 00 09 01 B1 02 C0")
-        << 0u << 0u << 129u << true;
+        << QByteArray("06 00 FF 09 01 A1 01 85 59 15 00 26 FF 00 75 08 96 80 00 09 01 B1 02 C0") << 0u << 0u << 129u
+        << true;
     QTest::newRow("joystick") << kJoystick << 7u << 0u << 129u << true;
     QTest::newRow("keyboard with two report IDs") << kKeyboard << 9u << 2u << 0u << true;
     QTest::newRow("empty") << QByteArray() << 0u << 0u << 0u << false;
@@ -87,13 +87,12 @@ void TestReportDescriptor::lengths_data()
         << QByteArray("85 01 75 08 95 02 A4 85 02 95 10 B1 02 B4 B1 02 B1 02") << 0u << 0u << 17u << true;
     QTest::newRow("long item skipped by its size")
         << QByteArray("FE 02 10 95 40 75 08 95 02 B1 02") << 0u << 0u << 3u << false;
-    QTest::newRow("four-byte data") << QByteArray("87 59 00 00 00 77 08 00 00 00 97 03 00 00 00 B1 02")
-                                    << 0u << 0u << 4u << true;
+    QTest::newRow("four-byte data") << QByteArray("87 59 00 00 00 77 08 00 00 00 97 03 00 00 00 B1 02") << 0u << 0u
+                                    << 4u << true;
     QTest::newRow("huge size times count saturates")
         << QByteArray("77 FF FF FF FF 97 FF FF FF FF B1 02") << 0u << 0u << kSaturated << false;
     QTest::newRow("sum past 64 bits saturates")
-        << QByteArray("77 FF FF FF FF 97 FF FF FF FF B1 02 B1 02 B1 02 B1 02 B1 02") << 0u << 0u << kSaturated
-        << false;
+        << QByteArray("77 FF FF FF FF 97 FF FF FF FF B1 02 B1 02 B1 02 B1 02 B1 02") << 0u << 0u << kSaturated << false;
     QTest::newRow("unknown and reserved items are stepped over")
         << QByteArray("F4 0C 00 75 08 95 01 B1 02 D3 01 02 03 04") << 0u << 0u << 2u << false;
 }
@@ -132,8 +131,8 @@ void TestReportDescriptor::faults_data()
     QTest::newRow("push overflow") << QByteArray("A4").repeated(kReportDescriptorPushDepth + 1)
                                    << ReportDescriptorFault::PushOverflow << qulonglong{kReportDescriptorPushDepth};
     QTest::newRow("report ID 0") << QByteArray("85 00") << ReportDescriptorFault::ReportIdOutOfRange << 0ull;
-    QTest::newRow("report ID 256")
-        << QByteArray("75 08 87 00 01 00 00") << ReportDescriptorFault::ReportIdOutOfRange << 2ull;
+    QTest::newRow("report ID 256") << QByteArray("75 08 87 00 01 00 00") << ReportDescriptorFault::ReportIdOutOfRange
+                                   << 2ull;
     QTest::newRow("end collection without collection")
         << QByteArray("75 08 C0") << ReportDescriptorFault::UnbalancedCollection << 2ull;
     // The feature field before the fault yields no length: a refused

@@ -1,5 +1,5 @@
-#include "FrameTestSupport.h"
 #include "FrameFormat.h"
+#include "FrameTestSupport.h"
 #include "ParamBlock.h"
 
 #include <QByteArray>
@@ -27,7 +27,6 @@ private slots:
 
 namespace {
 
-
 QByteArray zeroPadded(QByteArray bytes)
 {
     bytes.append(int(kFrameSize) - bytes.size(), '\0');
@@ -41,10 +40,9 @@ bool tailUntouched(const FrameBuffer &buf)
 
 // 24 bytes that differ from each other and from zero, so a byte in the wrong
 // place or a missing one shows.
-const QByteArray kTableBytes = QByteArray::fromHex(
-    "a0a1a2a3a4a5a6a7"  // row 0, slots 0..7
-    "b0b1b2b3b4b5b6b7"  // row 1
-    "c0c1c2c3c4c5c6c7"); // row 2
+const QByteArray kTableBytes = QByteArray::fromHex("a0a1a2a3a4a5a6a7"   // row 0, slots 0..7
+                                                   "b0b1b2b3b4b5b6b7"   // row 1
+                                                   "c0c1c2c3c4c5c6c7"); // row 2
 
 ParamTable sampleTable()
 {
@@ -89,8 +87,7 @@ void TestParamBlock::replyTableIgnoresHeaderAndTail()
     std::copy(reply.begin(), reply.end(), buf.begin());
 
     const ParamTable table = replyTable(buf);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(table.data()), int(table.size())).toHex(),
-             kTableBytes.toHex());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(table.data()), int(table.size())).toHex(), kTableBytes.toHex());
 
     // Slot 3 has no visible editor but travels like the others, at 9, 17 and 25.
     QCOMPARE(tableOffset(0, 3), std::size_t{9});

@@ -8,16 +8,24 @@
 #include <unistd.h>
 
 namespace {
-std::string keyFor(int id) { return "memory:" + std::to_string(id); }
+std::string keyFor(int id)
+{
+    return "memory:" + std::to_string(id);
+}
 
 HidResult statusResult(HidStatus status, const std::string &what)
 {
     switch (status) {
-    case HidStatus::Ok: return HidResult::ok();
-    case HidStatus::PermissionDenied: return HidResult::failure(status, what + ": Permission denied");
-    case HidStatus::DeviceGone: return HidResult::failure(status, what + ": No such device");
-    case HidStatus::TransferFailed: return HidResult::failure(status, what + ": short transfer");
-    case HidStatus::Busy: return HidResult::failure(status, what + ": locked by another program");
+    case HidStatus::Ok:
+        return HidResult::ok();
+    case HidStatus::PermissionDenied:
+        return HidResult::failure(status, what + ": Permission denied");
+    case HidStatus::DeviceGone:
+        return HidResult::failure(status, what + ": No such device");
+    case HidStatus::TransferFailed:
+        return HidResult::failure(status, what + ": short transfer");
+    case HidStatus::Busy:
+        return HidResult::failure(status, what + ": locked by another program");
     }
     return HidResult::ok();
 }
@@ -25,7 +33,11 @@ HidResult statusResult(HidStatus status, const std::string &what)
 
 class MemoryHidBackend::Connection : public HidConnection {
 public:
-    Connection(MemoryHidBackend &backend, int device) : m_backend(backend), m_device(device) {}
+    Connection(MemoryHidBackend &backend, int device)
+        : m_backend(backend)
+        , m_device(device)
+    {
+    }
     ~Connection() override { m_backend.unlock(m_device, this); }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;

@@ -12,17 +12,15 @@
 
 #include <QTest>
 
-#define QORVANE_WITHOUT_QT_CONVERSION_WARNING(...) \
-    do { \
-        _Pragma("GCC diagnostic push") \
-        _Pragma("GCC diagnostic ignored \"-Wconversion\"") \
-        __VA_ARGS__; \
-        _Pragma("GCC diagnostic pop") \
+#define QORVANE_WITHOUT_QT_CONVERSION_WARNING(...)                                                                     \
+    do {                                                                                                               \
+        _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wconversion\"") __VA_ARGS__;                 \
+        _Pragma("GCC diagnostic pop")                                                                                  \
     } while (false)
 
 #define TRY_VERIFY(expr) QORVANE_WITHOUT_QT_CONVERSION_WARNING(QTRY_VERIFY(expr))
-#define TRY_VERIFY_WITH_TIMEOUT(expr, timeout) \
+#define TRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                         \
     QORVANE_WITHOUT_QT_CONVERSION_WARNING(QTRY_VERIFY_WITH_TIMEOUT(expr, timeout))
 #define TRY_COMPARE(actual, expected) QORVANE_WITHOUT_QT_CONVERSION_WARNING(QTRY_COMPARE(actual, expected))
-#define TRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout) \
+#define TRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                            \
     QORVANE_WITHOUT_QT_CONVERSION_WARNING(QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout))

@@ -15,7 +15,8 @@ struct WindowReadout {
 
     const TMainForm *window;
 
-    template <typename T> T *find(const char *name) const
+    template <typename T>
+    T *find(const char *name) const
     {
         return window->findChild<T *>(QString::fromLatin1(name));
     }

@@ -33,8 +33,8 @@ std::string render(const JoystickEmulator &joystick, int otherInterfaceRequests)
     std::ostringstream out;
     const JoystickEmulator::Identity &identity = joystick.identity();
     out << "mode " << modeName(joystick.mode()) << '\n';
-    out << "identity " << hex(identity.vendorId, 4) << ':' << hex(identity.productId, 4) << ' '
-        << identity.name << '\n';
+    out << "identity " << hex(identity.vendorId, 4) << ':' << hex(identity.productId, 4) << ' ' << identity.name
+        << '\n';
     out << "reports";
     for (const JoystickEmulator::FeatureReport &report : joystick.featureReports())
         out << ' ' << hex(report.id, 2) << ':' << report.length;

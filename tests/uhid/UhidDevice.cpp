@@ -13,7 +13,7 @@ std::string errnoText(const std::string &what)
     return what + ": " + std::strerror(errno);
 }
 
-template<std::size_t N>
+template <std::size_t N>
 void copyText(std::uint8_t (&field)[N], const std::string &text)
 {
     // Always leaves room for the terminating zero the kernel expects.
@@ -58,8 +58,7 @@ bool UhidDevice::write(const uhid_event &event, const char *what, std::string *e
     return true;
 }
 
-bool UhidDevice::create(const Identity &identity, std::span<const std::uint8_t> descriptor,
-                        std::string *error)
+bool UhidDevice::create(const Identity &identity, std::span<const std::uint8_t> descriptor, std::string *error)
 {
     uhid_event event{};
     event.type = UHID_CREATE2;

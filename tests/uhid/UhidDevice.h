@@ -41,8 +41,7 @@ public:
     bool readEvent(uhid_event *event, std::string *error);
 
     // Answers a UHID_GET_REPORT; `err` is an errno value, 0 when `data` is the report.
-    bool replyGetReport(std::uint32_t id, std::uint16_t err, std::span<const std::uint8_t> data,
-                        std::string *error);
+    bool replyGetReport(std::uint32_t id, std::uint16_t err, std::span<const std::uint8_t> data, std::string *error);
     // Answers a UHID_SET_REPORT; `err` is an errno value, 0 on success.
     bool replySetReport(std::uint32_t id, std::uint16_t err, std::string *error);
 

@@ -60,22 +60,23 @@ namespace {
 std::vector<std::uint8_t> reportDescriptor(const std::vector<JoystickEmulator::FeatureReport> &reports)
 {
     std::vector<std::uint8_t> descriptor = {
-        0x06, 0x00, 0xFF,       // Usage Page (Vendor Defined 0xFF00)
-        0x09, 0x01,             // Usage (0x01)
-        0xA1, 0x01,             // Collection (Application)
-        0x15, 0x00,             //   Logical Minimum (0)
-        0x26, 0xFF, 0x00,       //   Logical Maximum (255)
-        0x75, 0x08,             //   Report Size (8)
+        0x06, 0x00, 0xFF, // Usage Page (Vendor Defined 0xFF00)
+        0x09, 0x01,       // Usage (0x01)
+        0xA1, 0x01,       // Collection (Application)
+        0x15, 0x00,       //   Logical Minimum (0)
+        0x26, 0xFF, 0x00, //   Logical Maximum (255)
+        0x75, 0x08,       //   Report Size (8)
     };
     std::uint8_t usage = 0x01;
     for (const JoystickEmulator::FeatureReport &report : reports) {
         const std::size_t dataBytes = report.length - 1; // the ID is not part of the report's fields
         descriptor.insert(descriptor.end(), {
-            0x85, report.id,    //   Report ID
-            0x96, static_cast<std::uint8_t>(dataBytes & 0xFF), static_cast<std::uint8_t>(dataBytes >> 8), // Report Count
-            0x09, usage++,      //   Usage
-            0xB1, 0x02,         //   Feature (Data, Variable, Absolute)
-        });
+                                                0x85, report.id, //   Report ID
+                                                0x96, static_cast<std::uint8_t>(dataBytes & 0xFF),
+                                                static_cast<std::uint8_t>(dataBytes >> 8), // Report Count
+                                                0x09, usage++,                             //   Usage
+                                                0xB1, 0x02, //   Feature (Data, Variable, Absolute)
+                                            });
     }
     descriptor.push_back(0xC0); // End Collection
     return descriptor;
@@ -180,8 +181,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
             const std::string value = argv[++i];
             const std::size_t colon = value.find(':');
             const auto code = sixteenBits(value.substr(0, colon).c_str());
-            const std::optional<std::uint16_t> occurrence
-                = colon == std::string::npos ? 1 : sixteenBits(value.substr(colon + 1).c_str());
+            const std::optional<std::uint16_t> occurrence =
+                colon == std::string::npos ? 1 : sixteenBits(value.substr(colon + 1).c_str());
             if (!code || !occurrence || *occurrence == 0)
                 return std::nullopt;
             options.emulator.vanishAtCommand = *code;
@@ -203,7 +204,6 @@ std::optional<Options> parseArguments(int argc, char **argv)
     }
     return options;
 }
-
 
 class Frontend {
 public:
@@ -297,8 +297,8 @@ private:
         if (!m_device.create(uhidIdentity(identity, configurationInterface()),
                              reportDescriptor(m_joystick.featureReports()), error))
             return false;
-        std::printf("qorvane-uhid-joystick: on the bus as %04x:%04x \"%s\"\n", identity.vendorId,
-                    identity.productId, identity.name.c_str());
+        std::printf("qorvane-uhid-joystick: on the bus as %04x:%04x \"%s\"\n", identity.vendorId, identity.productId,
+                    identity.name.c_str());
         std::fflush(stdout);
         return true;
     }
@@ -327,8 +327,8 @@ private:
         std::vector<std::uint8_t> report(length, 0);
         report[0] = request.rnum;
         const JoystickEmulator::TransferResult result = m_joystick.getFeature(report.data(), report.size());
-        return m_device.replyGetReport(request.id, errnoFor(result.status),
-                                       std::span(report.data(), result.bytes), error);
+        return m_device.replyGetReport(request.id, errnoFor(result.status), std::span(report.data(), result.bytes),
+                                       error);
     }
 
     // The data is what the writer handed hidraw, report ID first; the model
@@ -363,7 +363,7 @@ private:
     bool saveState(std::string *error) const
     {
         return m_options.statePath.empty()
-            || writeEmulatorState(m_options.statePath, m_joystick, m_otherRequests, error);
+               || writeEmulatorState(m_options.statePath, m_joystick, m_otherRequests, error);
     }
 
     Options m_options;

@@ -79,8 +79,8 @@ bool readBlock(HidBackend &backend, const HidDeviceInfo &info)
     }
     const BlockReadResult read = operations.readParamBlock();
     if (!read) {
-        fail("read of the parameter block: " + (read.failure.detail.empty() ? std::string("no joystick or report too short")
-                                                                               : read.failure.detail));
+        fail("read of the parameter block: "
+             + (read.failure.detail.empty() ? std::string("no joystick or report too short") : read.failure.detail));
         return false;
     }
     std::string line = std::string("BLOCK calibrated ") + (read.calibrated ? "1" : "0") + " table";
@@ -122,7 +122,8 @@ int main(int argc, char **argv)
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline)
             return fail(arrived ? "the joystick never left" : "the joystick never arrived");
-        const DWORD wait = MsgWaitForMultipleObjects(1, &handle, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        const DWORD wait =
+            MsgWaitForMultipleObjects(1, &handle, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
         if (wait == WAIT_FAILED)
             return fail("MsgWaitForMultipleObjects failed with error " + std::to_string(GetLastError()));
         if (wait == WAIT_TIMEOUT)
