@@ -14,7 +14,7 @@ std::span<const CommandSpec> commands()
 {
     static const CommandSpec table[] = {
         {"list",
-         "List the joysticks: path, vendor:product, name, access",
+         "List the joysticks: path, vendor:product, serial, port, name, access",
          {{Kind::Flag, "--json", "Print JSON", &Invocation::json}},
          runList},
         {"show",
