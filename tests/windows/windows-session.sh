@@ -275,10 +275,11 @@ wait_for_joystick() {
 # `show` fails with exit 1 and passes on the cause, Windows' error text
 # and number included. The backend tries once, at once, whether a device
 # whose transfer failed can still be opened; Wine may not have heard of the
-# removal by then, so the one that left counts as gone or as failed.
+# removal by then, so the one that left counts as gone or as failed, at the
+# request (Wine 10) or at the fetch (Wine 8).
 stop_frontend
 for case in "refuse-get|failed \(get feature report 0x59 on " \
-            "vanish|went away while|reading the parameter block failed \(get feature report 0x59 on "; do
+            "vanish|went away while|reading the parameter block failed \((get|set) feature report 0x59 on "; do
     fault=${case%%|*}
     expected=${case#*|}
     "$QORVANE_FRONTEND" --state "/run/$fault.state" --fault "$fault" >"/run/frontend-$fault.log" 2>&1 &
