@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +30,9 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+
+#include <pthread.h>
+#include <signal.h>
 
 namespace {
 
@@ -450,6 +454,15 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
     const std::unique_ptr<QProcess> xLoop = loop("x.dz-low=1.0", "x.dz-low=2.0");
     const std::unique_ptr<QProcess> yLoop = loop("y.dz-high=3.0", "y.dz-high=4.0");
     QVERIFY(xLoop->waitForStarted() && yLoop->waitForStarted());
+    // uhid turns a signal that comes while it waits for the emulator's reply
+    // into EIO, and the loops' ends send this process SIGCHLD: kept off this
+    // thread (a real stick's transfers are not interruptible), so that it
+    // cannot fail a window transfer that has nothing wrong with it.
+    sigset_t childSignal;
+    sigemptyset(&childSignal);
+    sigaddset(&childSignal, SIGCHLD);
+    pthread_sigmask(SIG_BLOCK, &childSignal, nullptr);
+    const auto unblockChildSignal = qScopeGuard([&] { pthread_sigmask(SIG_UNBLOCK, &childSignal, nullptr); });
 
     // The window's own turns meanwhile: Write, then the read it makes on
     // connection, with the grid's twist column as its mark.
