@@ -425,9 +425,11 @@ void TestKernelGuest::usesOnlyTheConfigurationNode()
 // matches what it wrote (else exit 3), and every read comes back whole.
 void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
 {
-    // Per qorvanectl loop, a set or a show each; the window takes its turns
-    // for as long as they run, a round every few dozen milliseconds.
-    constexpr int kRounds = 20;
+    // Each qorvanectl loop makes passes of set, show and set back; the window
+    // takes its turns for as long as they run, a round every few dozen
+    // milliseconds. Under TCG a qorvanectl command takes up to a second here,
+    // so this is about a minute's work and a few hundred rounds in all.
+    constexpr int kPasses = 20;
     constexpr int kLoopsTimeoutMs = 150 * 1000; // inside the test function's and the guest's bounds under TCG
     const QString qorvanectl = qEnvironmentVariable("QORVANE_CTL");
     if (!QFileInfo(qorvanectl).isExecutable())
@@ -445,10 +447,10 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
         process->setStandardOutputFile(QProcess::nullDevice());
         const QString script = QStringLiteral("i=0; while [ $i -lt %1 ]; do "
                                               "\"$0\" set %2 || exit $?; \"$0\" show --json >/dev/null || exit $?; "
-                                              "\"$0\" set %3 || exit $?; i=$((i + 2)); done");
+                                              "\"$0\" set %3 || exit $?; i=$((i + 1)); done");
         process->start(
             QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), script.arg(kRounds).arg(QLatin1String(first), QLatin1String(second)), qorvanectl});
+            {QStringLiteral("-c"), script.arg(kPasses).arg(QLatin1String(first), QLatin1String(second)), qorvanectl});
         return process;
     };
     const std::unique_ptr<QProcess> xLoop = loop("x.dz-low=1.0", "x.dz-low=2.0");
@@ -505,13 +507,14 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
     QCOMPARE(xLoop->exitCode(), 0);
     QCOMPARE(yLoop->exitCode(), 0);
     QVERIFY2(windowRounds >= 10, qPrintable(QString::number(windowRounds)));
+    qInfo("%d window rounds and %d qorvanectl commands in %lld ms", windowRounds, 2 * 3 * kPasses, elapsed.elapsed());
 
     const FrontendState joystick = frontendState();
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
     // Each loop's pass: two sets (prepare, request, write, prepare, request)
     // and a show (prepare, request); each window round: a write, a prepare
     // and a request.
-    const int qorvanectlFrames = 2 * (kRounds / 2) * (2 * 5 + 2);
+    const int qorvanectlFrames = 2 * kPasses * (2 * 5 + 2);
     QCOMPARE(joystick.codes.size(), 2 + qorvanectlFrames + windowRounds * 3);
 }
 
