@@ -22,18 +22,13 @@ bool samePath(const std::string &given, const std::string &listed)
     return std::filesystem::equivalent(given, listed, code) && !code;
 }
 
-std::string shownWithByte(int row, std::uint8_t byte)
-{
-    return formatValue(row, shownValue(row, byte)) + " (byte " + std::to_string(byte) + ")";
-}
-
 CommandFailure notKept(const std::vector<ValueChange> &differences)
 {
     std::string message = "the joystick did not keep what was written; it reads back:";
     for (const ValueChange &difference : differences) {
         message += "\n  " + valueName(difference.slot, difference.row) + ": wrote "
-                   + shownWithByte(difference.row, difference.before) + ", reads "
-                   + shownWithByte(difference.row, difference.after);
+                   + formatValueWithByte(difference.row, difference.before) + ", reads "
+                   + formatValueWithByte(difference.row, difference.after);
     }
     return CommandFailure(ExitMismatch, message);
 }

@@ -117,11 +117,14 @@ ShownChange shownChange(const ValueChange &change)
                       formatValue(change.row, shownValue(change.row, change.after))};
     // A byte outside the editors' range shows as the range's end; the
     // bytes themselves then tell the two apart.
-    if (shown.before == shown.after) {
-        shown.before += " (byte " + std::to_string(change.before) + ")";
-        shown.after += " (byte " + std::to_string(change.after) + ")";
-    }
+    if (shown.before == shown.after)
+        shown = {formatValueWithByte(change.row, change.before), formatValueWithByte(change.row, change.after)};
     return shown;
+}
+
+std::string formatValueWithByte(int row, std::uint8_t byte)
+{
+    return formatValue(row, shownValue(row, byte)) + " (byte " + std::to_string(byte) + ")";
 }
 
 std::string jsonDocument(const nlohmann::ordered_json &document)
