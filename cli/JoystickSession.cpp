@@ -86,6 +86,11 @@ CommandFailure exchangeFailure(const OperationResult &exchange, const std::strin
     return hidFailure(exchange.failure, path, doing);
 }
 
+std::string noJoystickPluggedIn()
+{
+    return noJoystickFound() + "; is it plugged in?";
+}
+
 } // namespace
 
 std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend)
@@ -114,11 +119,11 @@ HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devic
                            + joystickList(joysticks));
         }
         if (joysticks.empty())
-            throw failed("no joystick is " + device + "; " + noJoystickFound() + "; is it plugged in?");
+            throw failed("no joystick is " + device + "; " + noJoystickPluggedIn());
         throw failed("no joystick is " + device + "; the joysticks are:" + joystickList(joysticks));
     }
     if (joysticks.empty())
-        throw failed(noJoystickFound() + "; is it plugged in?");
+        throw failed(noJoystickPluggedIn());
     if (joysticks.size() > 1) {
         throw badInput("several joysticks are connected; choose one with --device NODE, SERIAL or PORT:"
                        + joystickList(joysticks));
