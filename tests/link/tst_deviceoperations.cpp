@@ -9,6 +9,20 @@
 #include <utility>
 #include <vector>
 
+// The first joystick on the bus, open and described as the window holds it.
+struct OpenJoystick {
+    explicit OpenJoystick(MemoryHidBackend &backend)
+        : device(backend, backend.devices().front())
+    {
+        setMatchConstants(joystick);
+        joystick.Device = &device;
+        joystick.FeatureLen = 129;
+    }
+
+    HidDevice device;
+    t_Device joystick;
+};
+
 // The read of the parameter block over a device whose reply may come back
 // shorter than its report: only a reply that covers the whole block counts.
 // The bootloader sequence with a command lost on the way: only the loss of
@@ -48,14 +62,10 @@ private slots:
                 return HidResult::ok(size);
             },
             nullptr);
-        HidDevice device(backend, backend.devices().front());
-        t_Device joystick;
-        setMatchConstants(joystick);
-        joystick.Device = &device;
-        joystick.FeatureLen = 129;
+        OpenJoystick opened(backend);
         FrameBuffer frame{};
         std::vector<int> pauses;
-        DeviceOperations operations(frame, joystick, [&pauses](int ms) { pauses.push_back(ms); });
+        DeviceOperations operations(frame, opened.joystick, [&pauses](int ms) { pauses.push_back(ms); });
 
         const OperationResult sequence = operations.bootloader();
         // The whole sequence goes out whatever is lost on the way.
@@ -105,15 +115,11 @@ private slots:
             std::fill(data + 1, data + length, std::uint8_t{0x0B}); // flags and table: 1.1, calibrated
             return HidResult::ok(length);
         });
-        HidDevice device(backend, backend.devices().front());
-        t_Device joystick;
-        setMatchConstants(joystick);
-        joystick.Device = &device;
-        joystick.FeatureLen = 129;
+        OpenJoystick opened(backend);
         FrameBuffer frame{};
         std::fill(frame.begin() + kFrameSize, frame.end(), std::uint8_t{0xEE});
         std::vector<int> pauses;
-        DeviceOperations operations(frame, joystick, [&pauses](int ms) { pauses.push_back(ms); });
+        DeviceOperations operations(frame, opened.joystick, [&pauses](int ms) { pauses.push_back(ms); });
 
         const BlockReadResult read = operations.readParamBlock();
         QCOMPARE(bool(read), decoded);
