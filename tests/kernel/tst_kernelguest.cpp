@@ -427,10 +427,13 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
 {
     // Each qorvanectl loop makes passes of set, show and set back; the window
     // takes its turns for as long as they run, a round every few dozen
-    // milliseconds. Under TCG a qorvanectl command takes up to a second here,
-    // so this is about a minute's work and a few hundred rounds in all.
+    // milliseconds. On two idle cores under TCG that is about a minute and a
+    // few hundred rounds in all. A slower machine is told to stop after the
+    // pass it is in when the time is up, so that the test counts what was
+    // done rather than failing on the clock.
     constexpr int kPasses = 20;
-    constexpr int kLoopsTimeoutMs = 150 * 1000; // inside the test function's and the guest's bounds under TCG
+    constexpr int kLoopsTimeMs = 120 * 1000;
+    constexpr int kLastPassTimeoutMs = 60 * 1000; // both within Qt's 300 s for a test function
     const QString qorvanectl = qEnvironmentVariable("QORVANE_CTL");
     if (!QFileInfo(qorvanectl).isExecutable())
         QSKIP("QORVANE_CTL names no qorvanectl");
@@ -441,16 +444,18 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
     TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
     TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs);
 
+    // A loop prints the number of passes it made.
+    const QString stopFile = m_dir.filePath(QStringLiteral("stop-loops"));
     const auto loop = [&](const char *first, const char *second) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->setStandardOutputFile(QProcess::nullDevice());
-        const QString script = QStringLiteral("i=0; while [ $i -lt %1 ]; do "
-                                              "\"$0\" set %2 || exit $?; \"$0\" show --json >/dev/null || exit $?; "
-                                              "\"$0\" set %3 || exit $?; i=$((i + 1)); done");
-        process->start(
-            QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), script.arg(kPasses).arg(QLatin1String(first), QLatin1String(second)), qorvanectl});
+        const QString script = QStringLiteral("i=0; while [ $i -lt %1 ] && [ ! -e \"$1\" ]; do "
+                                              "\"$0\" set %2 >/dev/null || exit $?; "
+                                              "\"$0\" show --json >/dev/null || exit $?; "
+                                              "\"$0\" set %3 >/dev/null || exit $?; i=$((i + 1)); done; echo $i");
+        process->start(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), script.arg(kPasses).arg(QLatin1String(first), QLatin1String(second)),
+                        qorvanectl, stopFile});
         return process;
     };
     const std::unique_ptr<QProcess> xLoop = loop("x.dz-low=1.0", "x.dz-low=2.0");
@@ -483,7 +488,7 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
         return windowFailure.isEmpty();
     };
     while ((xLoop->state() != QProcess::NotRunning || yLoop->state() != QProcess::NotRunning)
-           && elapsed.elapsed() < kLoopsTimeoutMs) {
+           && elapsed.elapsed() < kLoopsTimeMs) {
         m_form->ParamEdits.at(2 * 3)->setValue(0.1 * (windowRounds % 20));
         click("sButton1");
         if (!check("Write"))
@@ -500,22 +505,27 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
     }
     QVERIFY2(windowFailure.isEmpty(),
              qPrintable(windowFailure + QLatin1Char('\n') + frontendState().violationTexts.join(u'\n')));
-    // waitForFinished() is false for a process that has finished already.
-    for (QProcess *process : {xLoop.get(), yLoop.get()})
-        QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(kPlugTimeoutMs));
-    QCOMPARE(xLoop->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(xLoop->exitCode(), 0);
-    QCOMPARE(yLoop->exitCode(), 0);
+    QVERIFY(QFile(stopFile).open(QIODevice::WriteOnly));
+    int passes = 0;
+    for (QProcess *process : {xLoop.get(), yLoop.get()}) {
+        // waitForFinished() is false for a process that has finished already.
+        QVERIFY(process->state() == QProcess::NotRunning || process->waitForFinished(kLastPassTimeoutMs));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 0);
+        bool counted = false;
+        const int loopPasses = process->readAllStandardOutput().trimmed().toInt(&counted);
+        QVERIFY(counted && loopPasses >= 1);
+        passes += loopPasses;
+    }
     QVERIFY2(windowRounds >= 10, qPrintable(QString::number(windowRounds)));
-    qInfo("%d window rounds and %d qorvanectl commands in %lld ms", windowRounds, 2 * 3 * kPasses, elapsed.elapsed());
+    qInfo("%d window rounds and %d qorvanectl commands in %lld ms", windowRounds, 3 * passes, elapsed.elapsed());
 
     const FrontendState joystick = frontendState();
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
     // Each loop's pass: two sets (prepare, request, write, prepare, request)
     // and a show (prepare, request); each window round: a write, a prepare
     // and a request.
-    const int qorvanectlFrames = 2 * kPasses * (2 * 5 + 2);
-    QCOMPARE(joystick.codes.size(), 2 + qorvanectlFrames + windowRounds * 3);
+    QCOMPARE(joystick.codes.size(), 2 + passes * (2 * 5 + 2) + windowRounds * 3);
 }
 
 // Pulled out during a command of the bootloader sequence: only the loss of
