@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +37,24 @@ namespace {
 
 constexpr std::uint16_t kVendorId = 0x11C0;
 constexpr int kPlugTimeoutMs = 15000; // generous: qemu without KVM is slow
+
+// Keeps one signal off the calling thread while it lives; one that comes
+// meanwhile is delivered at its end.
+class SignalHeldOff {
+public:
+    explicit SignalHeldOff(int signal)
+    {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, signal);
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+    }
+    ~SignalHeldOff() { pthread_sigmask(SIG_UNBLOCK, &m_signals, nullptr); }
+    SignalHeldOff(const SignalHeldOff &) = delete;
+    SignalHeldOff &operator=(const SignalHeldOff &) = delete;
+
+private:
+    sigset_t m_signals;
+};
 
 // What qorvane-uhid-joystick writes after every frame.
 struct FrontendState {
@@ -461,15 +478,6 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
     const std::unique_ptr<QProcess> xLoop = loop("x.dz-low=1.0", "x.dz-low=2.0");
     const std::unique_ptr<QProcess> yLoop = loop("y.dz-high=3.0", "y.dz-high=4.0");
     QVERIFY(xLoop->waitForStarted() && yLoop->waitForStarted());
-    // uhid turns a signal that comes while it waits for the emulator's reply
-    // into EIO, and the loops' ends send this process SIGCHLD: kept off this
-    // thread (a real stick's transfers are not interruptible), so that it
-    // cannot fail a window transfer that has nothing wrong with it.
-    sigset_t childSignal;
-    sigemptyset(&childSignal);
-    sigaddset(&childSignal, SIGCHLD);
-    pthread_sigmask(SIG_BLOCK, &childSignal, nullptr);
-    const auto unblockChildSignal = qScopeGuard([&] { pthread_sigmask(SIG_UNBLOCK, &childSignal, nullptr); });
 
     // The window's own turns meanwhile: Write, then the read it makes on
     // connection, with the grid's twist column as its mark.
@@ -487,19 +495,34 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
         }
         return windowFailure.isEmpty();
     };
-    while ((xLoop->state() != QProcess::NotRunning || yLoop->state() != QProcess::NotRunning)
-           && elapsed.elapsed() < kLoopsTimeMs) {
+    const auto windowRound = [&] {
         m_form->ParamEdits.at(2 * 3)->setValue(0.1 * (windowRounds % 20));
         click("sButton1");
         if (!check("Write"))
-            break;
+            return false;
         m_form->Timer3Timer();
         if (!check("read")) // not busy, and a whole reply
-            break;
+            return false;
         if (std::lround(editor(2, 0) * 10) != windowRounds % 20) {
             windowFailure = QStringLiteral("round %1: the read shows %2").arg(windowRounds).arg(editor(2, 0));
-            break;
+            return false;
         }
+        return true;
+    };
+    while ((xLoop->state() != QProcess::NotRunning || yLoop->state() != QProcess::NotRunning)
+           && elapsed.elapsed() < kLoopsTimeMs) {
+        bool passed = false;
+        {
+            // uhid turns a signal that comes while it waits for the
+            // emulator's reply into EIO, and a loop's end sends this process
+            // SIGCHLD. A real stick's transfers are not interruptible, so the
+            // signal waits for the round's end, when QProcess takes it to see
+            // the loop finish.
+            const SignalHeldOff childSignal(SIGCHLD);
+            passed = windowRound();
+        }
+        if (!passed)
+            break;
         ++windowRounds;
         QTest::qWait(20);
     }
