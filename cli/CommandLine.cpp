@@ -39,7 +39,7 @@ See qorvanectl(1) for the profile file and examples.)";
 std::string commandNames()
 {
     std::string names;
-    for (const CommandSpec &command : commands())
+    for (const CommandDefinition &command : commands())
         names += std::string(names.empty() ? "" : ", ") + command.name;
     return names;
 }
@@ -102,10 +102,10 @@ void defineCommandLine(CLI::App &app, Invocation &invocation)
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.get_formatter()->label("Positionals", "Arguments");
 
-    for (const CommandSpec &spec : commands()) {
-        CLI::App *command = app.add_subcommand(spec.name, spec.help);
+    for (const CommandDefinition &definition : commands()) {
+        CLI::App *command = app.add_subcommand(definition.name, definition.help);
         command->group("Commands");
-        for (const CommandOption &option : spec.options)
+        for (const CommandOption &option : definition.options)
             addOption(*command, option, invocation);
     }
 }
@@ -123,7 +123,7 @@ void addLongOptionNames(const CLI::App &command, std::vector<std::string> &names
 }
 
 // What `command` takes after its name, for the word at the cursor.
-std::vector<std::string> argumentCandidates(const CommandSpec &command, const std::string &current)
+std::vector<std::string> argumentCandidates(const CommandDefinition &command, const std::string &current)
 {
     std::vector<std::string> candidates;
     for (const CommandOption &option : command.options) {
@@ -188,9 +188,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
         return {std::nullopt, ExitBadInput};
     }
 
-    for (const CommandSpec &spec : commands()) {
-        if (app.got_subcommand(spec.name))
-            invocation.command = &spec;
+    for (const CommandDefinition &command : commands()) {
+        if (app.got_subcommand(command.name))
+            invocation.command = &command;
     }
     return {invocation, ExitDone};
 }
@@ -200,7 +200,7 @@ void printCompletions(const std::vector<std::string> &words, const HidBackend &b
     const std::string current = words.empty() ? std::string() : words.back();
     const std::vector<std::string> before(words.begin(), words.empty() ? words.end() : words.end() - 1);
     const std::size_t at = commandWordIndex(before);
-    const CommandSpec *command = at < before.size() ? findCommand(before[at]) : nullptr;
+    const CommandDefinition *command = at < before.size() ? findCommand(before[at]) : nullptr;
     if (at < before.size() && !command)
         return; // nothing follows a command that does not exist
 
@@ -218,8 +218,8 @@ void printCompletions(const std::vector<std::string> &words, const HidBackend &b
     } else if (command) {
         candidates = argumentCandidates(*command, current);
     } else {
-        for (const CommandSpec &spec : commands())
-            candidates.emplace_back(spec.name);
+        for (const CommandDefinition &known : commands())
+            candidates.emplace_back(known.name);
     }
 
     if (candidates.size() == 1 && candidates.front() == kCompleteFiles) {

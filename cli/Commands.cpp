@@ -10,9 +10,9 @@ const CommandOption kDryRun{Kind::Flag, "--dry-run", "Print what would change an
 
 } // namespace
 
-std::span<const CommandSpec> commands()
+std::span<const CommandDefinition> commands()
 {
-    static const CommandSpec table[] = {
+    static const CommandDefinition table[] = {
         {"list",
          "List the joysticks: path, vendor:product, serial, port, name, access",
          {{Kind::Flag, "--json", "Print JSON", &Invocation::json}},
@@ -48,10 +48,10 @@ std::span<const CommandSpec> commands()
     return table;
 }
 
-const CommandSpec *findCommand(std::string_view name)
+const CommandDefinition *findCommand(std::string_view name)
 {
-    const std::span<const CommandSpec> all = commands();
+    const std::span<const CommandDefinition> all = commands();
     const auto found =
-        std::find_if(all.begin(), all.end(), [&](const CommandSpec &command) { return command.name == name; });
+        std::find_if(all.begin(), all.end(), [&](const CommandDefinition &command) { return command.name == name; });
     return found == all.end() ? nullptr : &*found;
 }

@@ -16,11 +16,11 @@ class WriteHistory;
 #include <string_view>
 #include <vector>
 
-struct CommandSpec;
+struct CommandDefinition;
 
 // What the user asked for.
 struct Invocation {
-    const CommandSpec *command = nullptr;
+    const CommandDefinition *command = nullptr;
     std::string device;                   // --device: node, serial or port; empty: the only joystick
     bool noHistory = false;               // --no-history
     bool json = false;                    // list, show, history
@@ -52,7 +52,7 @@ struct CommandOption {
     bool Invocation::*flag = nullptr;
 };
 
-struct CommandSpec {
+struct CommandDefinition {
     const char *name;
     const char *help;
     std::vector<CommandOption> options;
@@ -62,8 +62,8 @@ struct CommandSpec {
 };
 
 // In the order the help lists them.
-std::span<const CommandSpec> commands();
-const CommandSpec *findCommand(std::string_view name);
+std::span<const CommandDefinition> commands();
+const CommandDefinition *findCommand(std::string_view name);
 
 int runList(CommandContext &context);
 int runShow(CommandContext &context);
