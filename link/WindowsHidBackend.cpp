@@ -169,6 +169,22 @@ struct FeatureReportsOfCollection {
     std::optional<std::set<std::uint8_t>> ids; // unset when the preparsed data cannot be had
 };
 
+// Adds the report IDs of `count` feature items, values or buttons as
+// `getCaps` (HidP_GetValueCaps or HidP_GetButtonCaps) hands them out; false
+// when it fails.
+template <typename Caps, typename GetCaps>
+bool addFeatureReportIds(GetCaps getCaps, USHORT count, PHIDP_PREPARSED_DATA preparsed, std::set<std::uint8_t> &ids)
+{
+    if (count == 0)
+        return true;
+    std::vector<Caps> items(count);
+    if (getCaps(HidP_Feature, items.data(), &count, preparsed) != HIDP_STATUS_SUCCESS)
+        return false;
+    for (USHORT i = 0; i < count && i < items.size(); ++i)
+        ids.insert(items[i].ReportID);
+    return true;
+}
+
 FeatureReportsOfCollection featureReports(HANDLE handle)
 {
     FeatureReportsOfCollection reports;
@@ -178,24 +194,13 @@ FeatureReportsOfCollection featureReports(HANDLE handle)
         return reports;
     reports.byteLength = caps.FeatureReportByteLength;
     std::set<std::uint8_t> ids;
-    if (caps.FeatureReportByteLength == 0) { // no feature report at all
-        reports.ids = std::move(ids);
+    const PHIDP_PREPARSED_DATA data = preparsed.get();
+    const bool listed =
+        caps.FeatureReportByteLength == 0 // no feature report at all
+        || (addFeatureReportIds<HIDP_VALUE_CAPS>(HidP_GetValueCaps, caps.NumberFeatureValueCaps, data, ids)
+            && addFeatureReportIds<HIDP_BUTTON_CAPS>(HidP_GetButtonCaps, caps.NumberFeatureButtonCaps, data, ids));
+    if (!listed)
         return reports;
-    }
-    std::vector<HIDP_VALUE_CAPS> values(caps.NumberFeatureValueCaps);
-    USHORT valueCount = caps.NumberFeatureValueCaps;
-    if (valueCount != 0
-        && HidP_GetValueCaps(HidP_Feature, values.data(), &valueCount, preparsed.get()) != HIDP_STATUS_SUCCESS)
-        return reports;
-    for (USHORT i = 0; i < valueCount && i < values.size(); ++i)
-        ids.insert(values[i].ReportID);
-    std::vector<HIDP_BUTTON_CAPS> buttons(caps.NumberFeatureButtonCaps);
-    USHORT buttonCount = caps.NumberFeatureButtonCaps;
-    if (buttonCount != 0
-        && HidP_GetButtonCaps(HidP_Feature, buttons.data(), &buttonCount, preparsed.get()) != HIDP_STATUS_SUCCESS)
-        return reports;
-    for (USHORT i = 0; i < buttonCount && i < buttons.size(); ++i)
-        ids.insert(buttons[i].ReportID);
     // Report ID 0 stands for "no numbered reports", which no frame of ours is.
     ids.erase(0);
     reports.ids = std::move(ids);
