@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Builds the Qt that the Windows build of Qorvane links: Debian's own
+# qt6-base source (the version the Linux build uses), cross-compiled with
+# mingw-w64 into a cache outside the tree. Only Core, Gui, Widgets, the
+# qwindows platform plugin and the Windows styles are built; Debian's host
+# moc, rcc and uic do the host's part.
+#
+#   build-qt.sh [--cache DIR] [--jobs N]
+#
+# The result goes to DIR/qt-<version>-mingw (DIR defaults to
+# $QORVANE_CACHE_DIR, else ~/.cache/qorvane) and is built only once per
+# Qt version and set of options; a later run finds it and prints its path.
+# The source comes from the distribution's own repositories through a
+# private apt configuration (deb-src lines made from the system's deb
+# lines), so nothing on the system is changed and nothing lands in the tree.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+toolchain=$here/../../cmake/mingw-w64-x86_64.cmake
+cache=${QORVANE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+fail() {
+    echo "build-qt: FAIL: $*" >&2
+    exit 1
+}
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --cache) cache=$2; shift 2 ;;
+        --jobs) jobs=$2; shift 2 ;;
+        *) fail "unknown argument $1 (usage: $0 [--cache DIR] [--jobs N])" ;;
+    esac
+done
+
+for tool in cmake ninja apt-get dpkg-source patch x86_64-w64-mingw32-g++-posix; do
+    command -v "$tool" >/dev/null \
+        || fail "$tool is missing; packaging/install-deps.sh test installs what the Windows build needs"
+done
+version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null) \
+    || fail "qt6-base-dev is not installed; the cross build takes the version of the host's Qt tools"
+[ -x /usr/lib/qt6/libexec/moc ] || fail "Debian's host Qt tools (moc, rcc, uic) are missing: install qt6-base-dev-tools"
+
+# What Qt is configured with. Everything Qorvane does not load is off;
+# the third-party libraries are Qt's bundled copies, since mingw-w64 has
+# none of them.
+configure_options=(
+    -DCMAKE_BUILD_TYPE=Release
+    -DQT_HOST_PATH=/usr
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DQT_BUILD_EXAMPLES=OFF
+    -DQT_BUILD_TESTS=OFF
+    -DBUILD_WITH_PCH=OFF
+    -DFEATURE_sql=OFF
+    -DFEATURE_network=OFF
+    -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_testlib=OFF
+    -DFEATURE_vulkan=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_icu=OFF
+    -DFEATURE_zstd=OFF
+    -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_pcre2=OFF
+    -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_png=OFF
+    # Debian's source drops the wintab headers that tablet events need.
+    -DFEATURE_tabletevent=OFF
+    # FEATURE_opengl alone leaves the dynamic GL loader on, which the
+    # qwindows plugin cannot build without OpenGL.
+    -DINPUT_opengl=no
+    -DFEATURE_opengl=OFF
+    -DFEATURE_opengl_dynamic=OFF
+    -DFEATURE_dynamicgl=OFF
+)
+
+patches=("$here"/qt-patches/*.patch)
+[ -e "${patches[0]}" ] || patches=()
+fingerprint=$({
+    echo "$version"
+    printf '%s\n' "${configure_options[@]}"
+    cat "$toolchain"
+    for p in "${patches[@]}"; do cat "$p"; done
+} | sha256sum | cut -d' ' -f1)
+
+mkdir -p "$cache"
+cache=$(realpath "$cache")
+prefix=$cache/qt-${version}-mingw
+stamp=$prefix/qorvane-build.stamp
+if [ "$(cat "$stamp" 2>/dev/null)" = "$fingerprint" ]; then
+    echo "build-qt: Qt $version for mingw-w64 is ready in $prefix"
+    echo "$prefix"
+    exit 0
+fi
+
+started=$(date +%s)
+work=$cache/qt-${version}-work
+rm -rf "$work" "$prefix"
+mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/sources.list.d"
+
+# --- The source ------------------------------------------------------------------
+
+# The system's own repositories, as deb-src.
+if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/apt/sources.list"
+else
+    : >"$work/apt/sources.list"
+fi
+for file in /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >"$work/apt/sources.list.d/$(basename "$file")"
+done
+for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$file" >"$work/apt/sources.list.d/$(basename "$file")"
+done
+apt_private=(
+    -o "Dir::Etc::SourceList=$work/apt/sources.list"
+    -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+    -o "Dir::State::Lists=$work/apt/lists"
+    -o "Dir::Cache::Archives=$work/apt/archives"
+    -o "Dir::Cache::pkgcache="
+    -o "Dir::Cache::srcpkgcache="
+    -o "Debug::NoLocking=1"
+    -o "APT::Sandbox::User=$(id -un)"
+)
+echo "build-qt: fetching the source of qt6-base $version"
+timeout -k 10 600 apt-get -qq "${apt_private[@]}" update \
+    || fail "apt-get update of the deb-src lists failed"
+(cd "$work" && timeout -k 10 1200 apt-get -qq "${apt_private[@]}" source "qt6-base=$version" >/dev/null) \
+    || fail "apt-get source qt6-base=$version failed"
+source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d ! -name apt | head -n 1)
+[ -n "$source_dir" ] || fail "apt-get source left no source folder in $work"
+
+for p in "${patches[@]}"; do
+    echo "build-qt: applying $(basename "$p")"
+    patch -d "$source_dir" -p1 --forward --quiet <"$p" || fail "$(basename "$p") does not apply to qt6-base $version"
+done
+
+# --- The build -------------------------------------------------------------------
+
+# The toolchain file is copied into the prefix: Qt's own toolchain file
+# loads it from there whenever a program is built against this Qt.
+mkdir -p "$prefix/lib/cmake"
+cp "$toolchain" "$prefix/lib/cmake/qorvane-mingw-w64-x86_64.cmake"
+
+echo "build-qt: configuring (log: $work/configure.log)"
+cmake -S "$source_dir" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/qorvane-mingw-w64-x86_64.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    "${configure_options[@]}" >"$work/configure.log" 2>&1 \
+    || { tail -n 40 "$work/configure.log" >&2; fail "configuring Qt failed"; }
+echo "build-qt: building with $jobs jobs (about 40 minutes on two cores)"
+cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 \
+    || { grep -B2 -A12 -m3 'error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2; fail "building Qt failed"; }
+cmake --install "$work/build" >"$work/install.log" 2>&1 \
+    || { tail -n 20 "$work/install.log" >&2; fail "installing Qt into $prefix failed"; }
+
+echo "$fingerprint" >"$stamp"
+# The source and the build tree (several GB) are not needed any more; on a
+# failure they stay for a look at the logs.
+rm -rf "$work"
+echo "build-qt: Qt $version for mingw-w64 built in $(( $(date +%s) - started )) s into $prefix"
+echo "$prefix"
