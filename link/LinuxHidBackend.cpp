@@ -142,44 +142,22 @@ bool LinuxHidBackend::processChanges()
     return before != m_registry.devices();
 }
 
-std::vector<HidDeviceInfo> LinuxHidBackend::devices() const
+std::unique_ptr<HidConnection> LinuxHidBackend::openPresent(const HidDeviceInfo &device, HidResult &failure)
 {
-    return m_registry.devices();
-}
-
-HidResult LinuxHidBackend::checkStillPresent(const HidDeviceInfo &device) const
-{
-    if (device.instanceKey.empty() || m_registry.containsKey(device.instanceKey))
-        return HidResult::ok();
-    return HidResult::failure(HidStatus::DeviceGone, device.path + ": the device has been unplugged");
-}
-
-std::unique_ptr<HidConnection> LinuxHidBackend::open(const HidDeviceInfo &device, HidResult *error)
-{
-    auto fail = [error](HidResult result) -> std::unique_ptr<HidConnection> {
-        if (error)
-            *error = std::move(result);
-        return nullptr;
-    };
-    if (HidResult present = checkStillPresent(device); !present)
-        return fail(std::move(present));
     int fd = -1;
     do {
         fd = ::open(device.path.c_str(), O_RDWR | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int openError = errno;
-        return fail(hidraw::resultFromErrno(openError, "open " + device.path));
+        failure = hidraw::resultFromErrno(openError, "open " + device.path);
+        return nullptr;
     }
-    if (error)
-        *error = HidResult::ok();
     return hidraw::makeConnection(fd, device.path);
 }
 
-HidResult LinuxHidBackend::checkAccess(const HidDeviceInfo &device) const
+HidResult LinuxHidBackend::checkAccessPresent(const HidDeviceInfo &device) const
 {
-    if (HidResult present = checkStillPresent(device); !present)
-        return present;
     if (::access(device.path.c_str(), R_OK | W_OK) != 0) {
         const int accessError = errno;
         return hidraw::resultFromErrno(accessError, "access " + device.path);

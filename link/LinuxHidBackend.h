@@ -5,9 +5,8 @@
 // HidrawSysfs.h, the transfers in HidrawConnection.h; this class only
 // follows udev.
 
-#include "DeviceRegistry.h"
-#include "HidBackend.h"
 #include "HidResult.h"
+#include "SystemHidBackend.h"
 
 #include <memory>
 #include <vector>
@@ -16,18 +15,19 @@ struct udev;
 struct udev_device;
 struct udev_monitor;
 
-class LinuxHidBackend : public HidBackend {
+class LinuxHidBackend : public SystemHidBackend {
 public:
     LinuxHidBackend();
     ~LinuxHidBackend() override;
 
-    std::vector<HidDeviceInfo> devices() const override;
-    std::unique_ptr<HidConnection> open(const HidDeviceInfo &device, HidResult *error) override;
-    HidResult checkAccess(const HidDeviceInfo &device) const override;
     // The udev monitor's socket; kNoChangeHandle when udev or its monitor
     // could not be set up, in which case the list stays as first scanned.
     HidChangeHandle changeHandle() const override;
     bool processChanges() override;
+
+protected:
+    std::unique_ptr<HidConnection> openPresent(const HidDeviceInfo &device, HidResult &failure) override;
+    HidResult checkAccessPresent(const HidDeviceInfo &device) const override;
 
 private:
     struct UdevDeleter {
@@ -41,14 +41,11 @@ private:
     // Brings the registry in line with the hidraw devices present now.
     void rescan();
     void applyEvent(udev_device *device);
-    // A device listed earlier may have gone, and its node may even belong to
-    // another device by now; only the current appearance may be opened.
-    HidResult checkStillPresent(const HidDeviceInfo &device) const;
 
-    // Declared in this order so that the monitor goes before its udev context.
+    // Declared in this order so that the monitor goes before its udev
+    // context. The registry keeps each device by its syspath.
     std::unique_ptr<udev, UdevDeleter> m_udev;
     std::unique_ptr<udev_monitor, MonitorDeleter> m_monitor;
-    DeviceRegistry m_registry; // by syspath
     // Scans take only devices that udev has finished with: true while a udev
     // daemon runs and its events reach us.
     bool m_waitForUdev = false;
