@@ -25,27 +25,24 @@
 // HID class driver sends the report's own length to the device. So
 // HidDeviceInfo::featureReportLengths stays empty here.
 
-#include "DeviceRegistry.h"
-#include "HidBackend.h"
 #include "HidResult.h"
+#include "SystemHidBackend.h"
 
-#include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
-#include <string>
-#include <vector>
 
-class WindowsHidBackend : public HidBackend {
+namespace winhid {
+class DeviceNotifier;
+}
+
+// Text conversion is in WindowsText.h, identification in
+// WindowsHidIdentity.h, the transfers and the lock in WindowsHidConnection.h
+// and the notifications in WindowsDeviceNotifier.h; this class keeps the
+// list of interfaces up to date.
+class WindowsHidBackend : public SystemHidBackend {
 public:
     WindowsHidBackend();
     ~WindowsHidBackend() override;
 
-    std::vector<HidDeviceInfo> devices() const override;
-    std::unique_ptr<HidConnection> open(const HidDeviceInfo &device, HidResult *error) override;
-    // Opens the device read-write and closes it again: Windows has no way to
-    // ask without trying.
-    HidResult checkAccess(const HidDeviceInfo &device) const override;
     // The event described above; kNoChangeHandle when neither way of being
     // told about devices could be set up.
     HidChangeHandle changeHandle() const override;
@@ -55,23 +52,16 @@ public:
     // "RegisterDeviceNotification" or "none". For diagnostics and tests.
     const char *notificationSource() const;
 
-    // Called by the notification callbacks, possibly on another thread: a
-    // HID interface arrived or went (`removedPath` names the one that went,
-    // or is empty).
-    void noteChange(const std::wstring &removedPath);
+protected:
+    std::unique_ptr<HidConnection> openPresent(const HidDeviceInfo &device, HidResult &failure) override;
+    // Opens the device read-write and closes it again: Windows has no way to
+    // ask without trying.
+    HidResult checkAccessPresent(const HidDeviceInfo &device) const override;
 
 private:
-    struct Notifier;
-
+    // The registry keeps each interface by its path folded to lower case:
+    // Windows spells the same interface in different cases in different places.
     void rescan();
-    bool startCmNotification();
-    bool startWindowNotification();
-    void stopNotifications();
-    HidResult checkStillPresent(const HidDeviceInfo &device) const;
 
-    void *m_changed = nullptr; // HANDLE of the event
-    std::unique_ptr<Notifier> m_notifier;
-    // By device path folded to lower case: Windows spells the same interface
-    // in different cases in different places.
-    DeviceRegistry m_registry;
+    std::unique_ptr<winhid::DeviceNotifier> m_notifier;
 };

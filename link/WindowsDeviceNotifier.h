@@ -1,0 +1,64 @@
+#pragma once
+
+// Tells the backend that HID interfaces arrived or went: an event that is
+// set on every change, and the paths of the interfaces that went. See
+// WindowsHidBackend.h for the two ways the system delivers the news and
+// what each asks of the thread that made the notifier.
+
+#include "HidBackend.h"
+#include "WindowsHidApi.h"
+
+#include "WindowsCfgmgr32.h"
+
+#include <set>
+#include <string>
+
+namespace winhid {
+
+class DeviceNotifier {
+public:
+    // Sets up the event and one way of being told; `warn` hears why one
+    // failed. Neither: isWatching() is false.
+    explicit DeviceNotifier(const HidWarningSink &warn);
+    ~DeviceNotifier();
+    DeviceNotifier(const DeviceNotifier &) = delete;
+    DeviceNotifier &operator=(const DeviceNotifier &) = delete;
+
+    bool isWatching() const { return m_changed != nullptr; }
+    // The manual-reset event; null when not watching.
+    HANDLE event() const { return m_changed; }
+    // "CM_Register_Notification", "RegisterDeviceNotification" or "none".
+    const char *source() const;
+
+    // Delivers the notification window's messages, resets the event and
+    // hands out the interfaces (their paths folded to lower case) reported
+    // gone since the last call.
+    std::set<std::string> takeChanges();
+
+    // Called by the notification callbacks, possibly on another thread: a
+    // HID interface arrived or went (`removedPath` names the one that went,
+    // or is empty).
+    void noteChange(const std::wstring &removedPath);
+
+private:
+    bool startCmNotification();
+    bool startWindowNotification(const HidWarningSink &warn);
+    void stop();
+
+    HANDLE m_changed = nullptr;
+    // CM_Register_Notification
+    HMODULE m_cfgmgr = nullptr;
+    CmNotification m_cmHandle = nullptr;
+    CmUnregisterNotification m_cmUnregister = nullptr;
+    // RegisterDeviceNotification
+    HWND m_window = nullptr;
+    HDEVNOTIFY m_windowRegistration = nullptr;
+
+    // Interfaces reported gone since the last takeChanges(): a device that
+    // comes back under the same path before the next scan must still get a
+    // new instance key. Written by the callbacks, maybe on another thread.
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    std::set<std::string> m_removed;
+};
+
+} // namespace winhid

@@ -1,0 +1,154 @@
+#include "WindowsHidConnection.h"
+
+#include "WindowsText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace winhid {
+
+namespace {
+
+// Windows moves a feature report at the device's FeatureReportByteLength and
+// nothing else: a shorter buffer is refused, and the class driver cuts the
+// report to its own declared length on the way to the device. The caller's
+// buffer goes through one of that length:
+//  - set: the first min(size, length) bytes are sent, zero-padded to the
+//    length. The zeros never reach the device beyond the report's own
+//    length, and a report shorter than `size` could not carry the rest on
+//    any system (HidDevice cuts to the report's length on Linux as well).
+//  - get: the reply is copied back up to `size`. Windows does not say how
+//    many bytes the device actually answered, so `transferred` is that
+//    copy's length; bytes beyond it in the caller's buffer stay untouched.
+class WindowsHidConnection final : public HidConnection {
+public:
+    WindowsHidConnection(UniqueHandle handle, std::wstring widePath, std::string path, std::uint32_t reportLength)
+        : m_handle(std::move(handle))
+        , m_widePath(std::move(widePath))
+        , m_path(std::move(path))
+        , m_buffer(reportLength)
+    {
+    }
+    ~WindowsHidConnection() override { unlock(); }
+    WindowsHidConnection(const WindowsHidConnection &) = delete;
+    WindowsHidConnection &operator=(const WindowsHidConnection &) = delete;
+
+    HidResult setFeature(const std::uint8_t *data, std::size_t size) override
+    {
+        if (HidResult checked = check("set", data, size); !checked)
+            return checked;
+        const std::size_t moved = std::min(size, m_buffer.size());
+        std::fill(m_buffer.begin(), m_buffer.end(), std::uint8_t{0});
+        std::memcpy(m_buffer.data(), data, moved);
+        if (!HidD_SetFeature(m_handle.get(), m_buffer.data(), static_cast<ULONG>(m_buffer.size())))
+            return failure("set", data[0], GetLastError());
+        return HidResult::ok(moved);
+    }
+
+    HidResult getFeature(std::uint8_t *data, std::size_t size) override
+    {
+        if (HidResult checked = check("get", data, size); !checked)
+            return checked;
+        std::fill(m_buffer.begin(), m_buffer.end(), std::uint8_t{0});
+        m_buffer[0] = data[0];
+        if (!HidD_GetFeature(m_handle.get(), m_buffer.data(), static_cast<ULONG>(m_buffer.size())))
+            return failure("get", data[0], GetLastError());
+        const std::size_t moved = std::min(size, m_buffer.size());
+        std::memcpy(data, m_buffer.data(), moved);
+        return HidResult::ok(moved);
+    }
+
+    // A named mutex made from the interface path stands in for the file
+    // lock of other systems: every program that uses the same name is held
+    // off, and a mutex whose owner dies is handed on (WAIT_ABANDONED) rather
+    // than left behind. Global, so that programs of other sessions count.
+    HidResult tryLock() override
+    {
+        if (!m_lock) {
+            m_lock = UniqueHandle(CreateMutexW(nullptr, FALSE, lockName(m_path).c_str()));
+            if (!m_lock)
+                return HidResult::failure(HidStatus::TransferFailed,
+                                          "lock " + m_path + ": " + systemMessage(GetLastError()));
+        }
+        switch (WaitForSingleObject(m_lock.get(), 0)) {
+        case WAIT_OBJECT_0:
+        case WAIT_ABANDONED:
+            m_locked = true;
+            return HidResult::ok();
+        case WAIT_TIMEOUT:
+            return HidResult::failure(HidStatus::Busy, m_path + " is locked by another program");
+        default:
+            return HidResult::failure(HidStatus::TransferFailed,
+                                      "lock " + m_path + ": " + systemMessage(GetLastError()));
+        }
+    }
+
+    void unlock() override
+    {
+        if (m_locked)
+            ReleaseMutex(m_lock.get());
+        m_locked = false;
+    }
+
+private:
+    std::string describe(const char *kind, std::uint8_t reportId) const
+    {
+        return featureTransferName(kind, reportId, m_path);
+    }
+
+    HidResult check(const char *kind, const std::uint8_t *data, std::size_t size) const
+    {
+        if (data == nullptr || size == 0)
+            return HidResult::failure(HidStatus::TransferFailed,
+                                      std::string(kind) + " feature report on " + m_path + ": empty buffer");
+        if (m_buffer.empty())
+            return HidResult::failure(HidStatus::TransferFailed,
+                                      describe(kind, data[0]) + ": the device has no feature report");
+        return HidResult::ok();
+    }
+
+    HidResult failure(const char *kind, std::uint8_t reportId, DWORD error) const
+    {
+        HidStatus status = statusOf(error);
+        // A device that refuses a request and one pulled out mid-request can
+        // both end in ERROR_GEN_FAILURE (and a few others): whether the
+        // interface can still be opened tells them apart. One try, at once:
+        // the caller's pauses between transfers are the joystick's, and a
+        // removal that Plug and Play learns of only later reaches the caller
+        // as a removal, through the change handle.
+        if (status == HidStatus::TransferFailed) {
+            DWORD openError = 0;
+            if (!openDevice(m_widePath, 0, &openError) && statusOf(openError) == HidStatus::DeviceGone)
+                status = HidStatus::DeviceGone;
+        }
+        return HidResult::failure(status, describe(kind, reportId) + ": " + systemMessage(error));
+    }
+
+    // The mutex's name: the path folded to one case (Windows spells it in
+    // either), its backslashes, which would name a namespace, replaced.
+    static std::wstring lockName(const std::string &path)
+    {
+        std::string name = "Global\\qorvane-hid-" + foldCase(path).substr(0, MAX_PATH - 32);
+        std::replace(name.begin() + static_cast<std::ptrdiff_t>(sizeof "Global\\" - 1), name.end(), '\\', '#');
+        return toWide(name);
+    }
+
+    UniqueHandle m_handle;
+    std::wstring m_widePath;
+    std::string m_path;
+    std::vector<std::uint8_t> m_buffer;
+    UniqueHandle m_lock; // the named mutex, made at the first tryLock()
+    bool m_locked = false;
+};
+
+} // namespace
+
+std::unique_ptr<HidConnection> makeConnection(UniqueHandle handle, std::wstring widePath, std::string path,
+                                              std::uint32_t reportLength)
+{
+    return std::make_unique<WindowsHidConnection>(std::move(handle), std::move(widePath), std::move(path),
+                                                  reportLength);
+}
+
+} // namespace winhid
