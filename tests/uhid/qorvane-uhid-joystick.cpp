@@ -2,7 +2,7 @@
 // that Qorvane (or the kernel end-to-end test) can talk to it over hidraw as
 // if the hardware were plugged in.
 //
-//   qorvane-uhid-joystick [--state FILE] [--product 0xNNNN] [--name TEXT]
+//   qorvane-uhid-joystick [--state FILE] [--frame-log FILE] [--product 0xNNNN] [--name TEXT]
 //                         [--serial TEXT] [--port TEXT] [--second-interface before|after]
 //                         [--second-feature-report] [--strict-lengths] [--uncalibrated]
 //                         [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...
@@ -35,6 +35,11 @@
 // error, and the state file counts them ("other-interface-requests").
 // A frame of another program that comes between two frames that belong
 // together shows in the state file as an "interleaved" violation.
+//
+// --frame-log FILE writes a line for every feature request that reaches the
+// joystick: "set <bytes in hex>" or "get <report ID>", then "+<ms>", the
+// time since the request before it, so that a test can hold the frames and
+// the pauses between them of two programs side by side.
 
 #include "EmulatorStateFile.h"
 #include "JoystickEmulator.h"
@@ -42,6 +47,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +112,7 @@ enum class SecondInterface { None, Before, After };
 struct Options {
     std::string uhidNode = "/dev/uhid";
     std::string statePath;
+    std::string frameLogPath;
     std::string serial;
     std::string port = "usb-0000:00:14.0-2.3";
     SecondInterface secondInterface = SecondInterface::None;
@@ -116,7 +123,7 @@ struct Options {
 void usage(const char *program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--state FILE] [--product 0xNNNN] [--name TEXT] [--uhid NODE]\n"
+                 "usage: %s [--state FILE] [--frame-log FILE] [--product 0xNNNN] [--name TEXT] [--uhid NODE]\n"
                  "          [--serial TEXT] [--port TEXT] [--second-interface before|after]\n"
                  "          [--second-feature-report] [--strict-lengths] [--uncalibrated]\n"
                  "          [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...\n"
@@ -159,6 +166,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
         const bool hasValue = i + 1 < argc;
         if (argument == "--state" && hasValue) {
             options.statePath = argv[++i];
+        } else if (argument == "--frame-log" && hasValue) {
+            options.frameLogPath = argv[++i];
         } else if (argument == "--uhid" && hasValue) {
             options.uhidNode = argv[++i];
         } else if (argument == "--name" && hasValue) {
@@ -218,6 +227,13 @@ public:
 
     bool start(std::string *error)
     {
+        if (!m_options.frameLogPath.empty()) {
+            m_frameLog = std::fopen(m_options.frameLogPath.c_str(), "w");
+            if (!m_frameLog) {
+                *error = "cannot write " + m_options.frameLogPath + ": " + std::strerror(errno);
+                return false;
+            }
+        }
         if (!m_device.open(m_options.uhidNode, error))
             return false;
         if (m_options.secondInterface != SecondInterface::None && !m_other.open(m_options.uhidNode, error))
@@ -240,9 +256,13 @@ public:
         bool handled = true;
         switch (event.type) {
         case UHID_GET_REPORT:
+            logFrame("get " + hexBytes(&event.u.get_report.rnum, 1));
             handled = answerGet(event.u.get_report, error);
             break;
         case UHID_SET_REPORT:
+            logFrame("set "
+                     + hexBytes(event.u.set_report.data,
+                                std::min<std::size_t>(event.u.set_report.size, sizeof event.u.set_report.data)));
             handled = answerSet(event.u.set_report, error);
             break;
         default: // START, STOP, OPEN, CLOSE, OUTPUT: nothing to do
@@ -360,6 +380,28 @@ private:
         return mode != JoystickEmulator::Mode::Bootloader || plug(error);
     }
 
+    static std::string hexBytes(const std::uint8_t *bytes, std::size_t count)
+    {
+        std::string text;
+        char digits[3];
+        for (std::size_t i = 0; i < count; ++i) {
+            std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
+            text += digits;
+        }
+        return text;
+    }
+
+    void logFrame(const std::string &frame)
+    {
+        if (!m_frameLog)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        const double gapMs = m_lastFrame ? std::chrono::duration<double, std::milli>(now - *m_lastFrame).count() : 0.0;
+        m_lastFrame = now;
+        std::fprintf(m_frameLog, "%s +%.1f\n", frame.c_str(), gapMs);
+        std::fflush(m_frameLog);
+    }
+
     bool saveState(std::string *error) const
     {
         return m_options.statePath.empty()
@@ -372,6 +414,8 @@ private:
     UhidDevice m_other; // the joystick-only interface, when there is one
     int m_otherRequests = 0;
     std::optional<JoystickEmulator::Mode> m_departure;
+    std::FILE *m_frameLog = nullptr; // left to the program's end to close
+    std::optional<std::chrono::steady_clock::time_point> m_lastFrame;
 };
 
 // A descriptor that becomes readable on SIGINT or SIGTERM, so that the loop
