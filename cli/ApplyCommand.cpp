@@ -4,10 +4,10 @@
 // compare.
 #include "CommandFailure.h"
 #include "Commands.h"
-#include "Files.h"
 #include "JoystickSession.h"
-#include "TextOutput.h"
-#include "ValueInput.h"
+#include "ProfileFormat.h"
+#include "SmallFiles.h"
+#include "ValueAssignments.h"
 
 #include <ostream>
 

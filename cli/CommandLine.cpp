@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "CommandFailure.h"
+#include "HistoryEntry.h"
 #include "JoystickSession.h"
 #include "ParamValues.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <ostream>
+#include <string_view>
 
 namespace {
 
@@ -161,6 +163,16 @@ std::vector<std::string> deviceCandidates(const HidBackend &backend)
     return paths;
 }
 
+// Characters that no shell treats specially.
+bool plainWord(const std::string &word)
+{
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+               || std::string_view("-_.,/:=+@%").find(c) != std::string_view::npos;
+    });
+}
+
 } // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
@@ -230,4 +242,25 @@ void printCompletions(const std::vector<std::string> &words, const HidBackend &b
         if (candidate.starts_with(current))
             out << candidate << '\n';
     }
+}
+
+std::string commandLineText(const std::vector<std::string> &arguments)
+{
+    std::string text = "qorvanectl";
+    for (const std::string &word : arguments) {
+        text += ' ';
+        if (plainWord(word)) {
+            text += word;
+            continue;
+        }
+        text += '\'';
+        for (const char c : printable(word)) {
+            if (c == '\'')
+                text += "'\\''";
+            else
+                text += c;
+        }
+        text += '\'';
+    }
+    return text;
 }

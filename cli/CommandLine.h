@@ -19,6 +19,11 @@ struct ParsedCommandLine {
 // to `out`, usage errors to `err`.
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
 
+// The command as a user would type it again, as the history names it:
+// "qorvanectl set x.dz-low=2.5", with a word that the shell would split or
+// expand put in single quotes, and a control character in it shown as '?'.
+std::string commandLineText(const std::vector<std::string> &arguments);
+
 // Shell completion answered by the program itself, so that the scripts for
 // bash, zsh and fish know no command or option of their own. They run
 //   qorvanectl __complete WORD... CURRENT

@@ -8,7 +8,7 @@
 #include "HidBackend.h"
 #include "Pause.h"
 
-class WriteHistory;
+class CommandHistory;
 
 #include <iosfwd>
 #include <span>
@@ -34,7 +34,7 @@ struct CommandContext {
     const Invocation &invocation;
     HidBackend &backend;
     PauseFunction pause;
-    const WriteHistory &history;
+    const CommandHistory &history;
     std::ostream &out; // data
     std::ostream &err; // messages
 };

@@ -1,6 +1,6 @@
 #include "CommandFailure.h"
+#include "CommandHistory.h"
 #include "Commands.h"
-#include "History.h"
 #include "JoystickSession.h"
 #include "TextOutput.h"
 
@@ -11,7 +11,7 @@ int runDefaults(CommandContext &context)
     // history; without one the command sends what the window's Default does.
     if (context.history.kept()) {
         const BlockReadResult current = joystick.readBlock();
-        context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table);
+        context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table, StickBlock::defaults());
     }
     joystick.restoreDefaults();
     const BlockReadResult restored = joystick.readBlock();

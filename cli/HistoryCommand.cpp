@@ -1,9 +1,11 @@
-// history: what the joystick held before each write that qorvanectl made,
-// newest first, with what that write changed.
+// history: what the joystick held before each write that Qorvane's
+// programs made, newest first, with the program and command that wrote and
+// what it changed.
 #include "CommandFailure.h"
+#include "CommandHistory.h"
 #include "Commands.h"
-#include "History.h"
 #include "JoystickSession.h"
+#include "ProfileFormat.h"
 #include "TextOutput.h"
 
 #include <nlohmann/json.hpp>
@@ -17,26 +19,56 @@ constexpr std::size_t kChangesNamed = 3;
 
 struct ListedEntry {
     const StoredEntry &stored;
+    // Empty when a side is the joystick's own defaults, whose bytes no
+    // one read; `defaults` then says which.
     std::vector<ValueChange> changes;
+    const char *defaults = nullptr; // "before", "after"
 };
 
-// What each entry's command changed: from the block it kept to the block
-// the next entry kept, or for the newest to what the joystick holds now.
-// A write by another program in between is counted with the command before it.
-std::vector<ListedEntry> withChanges(const std::vector<StoredEntry> &entries, const ParamTable &now)
+// What the write of an entry left on the joystick, when the entry does not
+// say: an entry of an earlier version, or the defaults restored. The next
+// entry's block, or for the newest what the joystick holds now; a write in
+// between by a program that keeps no history is counted with this one.
+const StickBlock &afterOf(const HistoryEntry &entry, const StickBlock *next)
+{
+    if (entry.written && !entry.written->isDefaults())
+        return *entry.written;
+    return *next;
+}
+
+std::vector<ListedEntry> withChanges(const std::vector<StoredEntry> &entries, const StickBlock &now)
 {
     std::vector<ListedEntry> listed;
-    const ParamTable *after = &now;
+    const StickBlock *next = &now;
     for (const StoredEntry &stored : entries) {
-        listed.push_back({stored, changesBetween(stored.entry->table, *after)});
-        after = &stored.entry->table;
+        const HistoryEntry &entry = *stored.entry;
+        const StickBlock &after = afterOf(entry, next);
+        if (entry.before.isDefaults())
+            listed.push_back({stored, {}, "before"});
+        else if (after.isDefaults())
+            listed.push_back({stored, {}, "after"});
+        else
+            listed.push_back({stored, changesBetween(*entry.before.bytes, *after.bytes)});
+        next = &entry.before;
     }
     return listed;
 }
 
-// "x.dz-low 2.3 -> 2.5, rudder.resolution 12 -> 10 and 4 more"
-std::string summary(const std::vector<ValueChange> &changes)
+// Whether what the newest entry's write changed shows only in what the
+// joystick holds now.
+bool needsTheJoystick(const std::vector<StoredEntry> &entries)
 {
+    const HistoryEntry &newest = *entries.front().entry;
+    return !newest.before.isDefaults() && !(newest.written && !newest.written->isDefaults());
+}
+
+// "x.dz-low 2.3 -> 2.5, rudder.resolution 12 -> 10 and 4 more"
+std::string summary(const ListedEntry &item)
+{
+    if (item.defaults)
+        return std::string(item.defaults) == "before" ? "from the joystick's own defaults"
+                                                      : "to the joystick's own defaults";
+    const std::vector<ValueChange> &changes = item.changes;
     if (changes.empty())
         return "no value changed";
     std::string text;
@@ -54,7 +86,7 @@ nlohmann::ordered_json historyJson(const std::vector<ListedEntry> &listed)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const ListedEntry &item : listed) {
-        nlohmann::ordered_json changes = nlohmann::ordered_json::array();
+        nlohmann::ordered_json changes = item.defaults ? nlohmann::ordered_json() : nlohmann::ordered_json::array();
         for (const ValueChange &change : item.changes) {
             changes.push_back({
                 {"value", valueName(change.slot, change.row)},
@@ -63,12 +95,15 @@ nlohmann::ordered_json historyJson(const std::vector<ListedEntry> &listed)
             });
         }
         const HistoryEntry &entry = *item.stored.entry;
-        list.push_back({
+        nlohmann::ordered_json listedEntry = {
             {"time", entry.time},
-            {"command", entry.commandLine},
+            {"command", entry.command},
             {"file", utf8Text(item.stored.file)},
             {"changes", std::move(changes)},
-        });
+        };
+        if (item.defaults)
+            listedEntry["defaults"] = item.defaults;
+        list.push_back(std::move(listedEntry));
     }
     return list;
 }
@@ -86,14 +121,15 @@ int runHistory(CommandContext &context)
         return ExitDone;
     }
 
-    const std::vector<ListedEntry> listed = withChanges(entries, joystick.readBlock().table);
+    const StickBlock now = needsTheJoystick(entries) ? StickBlock{joystick.readBlock().table} : StickBlock::defaults();
+    const std::vector<ListedEntry> listed = withChanges(entries, now);
     if (context.invocation.json) {
         context.out << jsonDocument(historyJson(listed));
         return ExitDone;
     }
     TextTable table({{"time", false}, {"command", false}, {"changed", false}});
     for (const ListedEntry &item : listed)
-        table.addRow({item.stored.entry->time, item.stored.entry->commandLine, summary(item.changes)});
+        table.addRow({item.stored.entry->time, item.stored.entry->command, summary(item)});
     table.print(context.out);
     return ExitDone;
 }

@@ -1,9 +1,10 @@
 #include "JoystickSession.h"
 
 #include "CommandFailure.h"
+#include "CommandHistory.h"
 #include "Commands.h"
 #include "DeviceFilter.h"
-#include "History.h"
+#include "StickIdentity.h"
 #include "TextOutput.h"
 
 #include <filesystem>
@@ -219,7 +220,7 @@ int writeSettings(CommandContext &context, JoystickSession &joystick, const Bloc
         return ExitDone;
     }
 
-    context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table);
+    context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table, StickBlock{table});
     joystick.writeBlock(table);
     const BlockReadResult after = joystick.readBlock();
     if (const std::vector<ValueChange> differences = changesBetween(table, after.table); !differences.empty())

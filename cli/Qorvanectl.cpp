@@ -1,6 +1,7 @@
 #include "Qorvanectl.h"
 
 #include "CommandFailure.h"
+#include "CommandHistory.h"
 #include "CommandLine.h"
 
 #include <exception>
@@ -35,7 +36,7 @@ int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend
     if (!parsed.invocation)
         return parsed.exitCode;
 
-    const WriteHistory history(host, parsed.invocation->noHistory, commandLineText(arguments));
+    const CommandHistory history(host, parsed.invocation->noHistory, commandLineText(arguments));
     CommandContext context{*parsed.invocation, backend, std::move(pause), history, out, err};
     try {
         const int exitCode = context.invocation.command->run(context);

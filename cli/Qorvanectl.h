@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HidBackend.h"
-#include "History.h"
+#include "HostEnvironment.h"
 #include "Pause.h"
 
 #include <iosfwd>

@@ -1,7 +1,8 @@
 #include "CommandFailure.h"
 #include "Commands.h"
-#include "Files.h"
 #include "JoystickSession.h"
+#include "ProfileFormat.h"
+#include "SmallFiles.h"
 #include "TextOutput.h"
 
 #include <ostream>
@@ -11,8 +12,8 @@ int runSave(CommandContext &context)
     JoystickSession joystick = openJoystick(context);
     const BlockReadResult read = joystick.readBlock();
     const std::string document = profileDocument(joystick.info(), read.calibrated, read.table);
-    if (const std::string problem = writeFileAtomically(context.invocation.file, document); !problem.empty())
-        throw failed(problem);
+    if (const FileProblem problem = writeFileAtomically(context.invocation.file, document))
+        throw failed(problem.message);
     context.err << "saved the settings of " << describeJoystick(joystick.info()) << " to " << context.invocation.file
                 << '\n';
     return ExitDone;

@@ -1,6 +1,7 @@
 #include "CommandFailure.h"
 #include "Commands.h"
 #include "JoystickSession.h"
+#include "ProfileFormat.h"
 #include "TextOutput.h"
 
 #include <ostream>

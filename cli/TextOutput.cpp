@@ -1,8 +1,7 @@
 #include "TextOutput.h"
 
 #include "HidBackend.h"
-
-#include <nlohmann/json.hpp>
+#include "StickIdentity.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,13 +20,6 @@ std::size_t displayWidth(const std::string &text)
 }
 
 } // namespace
-
-std::string hexId(std::uint16_t id)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(id));
-    return text;
-}
 
 std::string describeJoystick(const HidDeviceInfo &joystick)
 {
@@ -125,48 +117,4 @@ ShownChange shownChange(const ValueChange &change)
 std::string formatValueWithByte(int row, std::uint8_t byte)
 {
     return formatValue(row, shownValue(row, byte)) + " (byte " + std::to_string(byte) + ")";
-}
-
-std::string jsonDocument(const nlohmann::ordered_json &document)
-{
-    // A product name that is not valid UTF-8 is written with U+FFFD rather
-    // than failing the whole document.
-    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
-
-std::string profileDocument(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
-{
-    return jsonDocument(profileJson(joystick, calibrated, table));
-}
-
-nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
-{
-    // Keys in the order they are written, so that the file reads like the window.
-    nlohmann::ordered_json document;
-    document["format"] = "qorvane-profile";
-    document["version"] = 1;
-    document["joystick"] = {
-        {"name", joystick.productName},
-        {"vendor", hexId(joystick.vendorId)},
-        {"product", hexId(joystick.productId)},
-    };
-    document["calibrated"] = calibrated;
-    nlohmann::ordered_json axes = nlohmann::ordered_json::object();
-    for (int slot = 0; slot < kAxisSlots; ++slot) {
-        nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
-        for (int row = 0; row < kParamRows; ++row)
-            parameters[std::string(kParamNames[static_cast<std::size_t>(row)])] =
-                valueJson(row, table[tableIndex(row, slot)]);
-        axes[std::string(kAxisNames[static_cast<std::size_t>(slot)])] = std::move(parameters);
-    }
-    document["axes"] = std::move(axes);
-    return document;
-}
-
-nlohmann::ordered_json valueJson(int row, std::uint8_t byte)
-{
-    const double value = shownValue(row, byte);
-    if (paramRange(row).wholeNumbers)
-        return static_cast<int>(value);
-    return value;
 }

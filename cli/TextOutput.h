@@ -1,12 +1,10 @@
 #pragma once
 
-// What qorvanectl prints: lined-up tables, the joystick's settings, the
-// values a write changes and the profile document. Data goes to the stream
-// a command is given; none of this decides what to print.
+// What qorvanectl prints on a terminal: lined-up tables, the joystick's
+// settings and the values a write changes. Data goes to the stream a
+// command is given; none of this decides what to print.
 
 #include "ParamValues.h"
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <iosfwd>
@@ -14,9 +12,6 @@
 #include <vector>
 
 struct HidDeviceInfo;
-
-// "11c0"
-std::string hexId(std::uint16_t id);
 
 // "Name (11c0:5606) at /dev/hidraw3"
 std::string describeJoystick(const HidDeviceInfo &joystick);
@@ -57,18 +52,3 @@ struct ShownChange {
     std::string after;
 };
 ShownChange shownChange(const ValueChange &change);
-
-// A JSON document as qorvanectl prints it: indented by two, keys in the
-// order given, ending in a newline.
-std::string jsonDocument(const nlohmann::ordered_json &document);
-
-// The profile document of a joystick's parameter block, as `show --json`
-// prints it and `save` stores it: the values the window would show, in slot
-// order. profileJson is the same before it is printed, for documents that
-// add to it.
-std::string profileDocument(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table);
-nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table);
-
-// A byte of `row` as JSON documents give its value: the value the editor
-// shows, a whole number for a resolution.
-nlohmann::ordered_json valueJson(int row, std::uint8_t byte);

@@ -1,7 +1,7 @@
 // libFuzzer entry for the profile reader. Sanitizers catch reads out of
 // bounds and overflow; the checks below catch results that cannot be right
 // whatever the input.
-#include "ValueInput.h"
+#include "ProfileFormat.h"
 
 #include <cstddef>
 #include <cstdint>

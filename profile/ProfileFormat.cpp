@@ -1,8 +1,10 @@
-#include "ValueInput.h"
+#include "ProfileFormat.h"
+
+#include "HidBackend.h"
+#include "StickIdentity.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstddef>
 
 namespace {
@@ -156,52 +158,6 @@ private:
     ProfileValues m_values;
 };
 
-// The C locale's decimal point whatever the user's locale, so that a
-// script means the same everywhere; "2,5" is not a number here.
-std::optional<double> parseNumber(std::string_view text)
-{
-    double number = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    return number;
-}
-
-// Returns what is wrong with `word`, or an empty string after storing its value.
-std::string readAssignment(const std::string &word, ProfileValues &values)
-{
-    const std::size_t equals = word.find('=');
-    if (equals == std::string::npos)
-        return "\"" + word + "\" is not AXIS.PARAM=VALUE";
-    const std::string_view name = std::string_view(word).substr(0, equals);
-    const std::string_view text = std::string_view(word).substr(equals + 1);
-    const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos)
-        return "\"" + word + "\" is not AXIS.PARAM=VALUE";
-    const std::string_view axis = name.substr(0, dot);
-    const std::string_view parameter = name.substr(dot + 1);
-
-    const std::optional<int> slot = axisSlot(axis);
-    if (!slot)
-        return "unknown axis \"" + std::string(axis) + "\" (axes are " + axisNameList() + ")";
-    const std::optional<int> row = paramRow(parameter);
-    if (!row)
-        return "unknown parameter \"" + std::string(parameter) + "\" (parameters are " + paramNameList() + ")";
-    const std::string full = valueName(*slot, *row);
-    const std::optional<double> number = parseNumber(text);
-    if (!number)
-        return full + ": \"" + std::string(text) + "\" is not a number";
-    if (const std::optional<std::string> why = valueProblem(*row, *number))
-        return full + " " + *why + ", not " + std::string(text);
-
-    std::optional<double> &value = values.values[tableIndex(*row, *slot)];
-    if (value)
-        return full + " is given more than once";
-    value = *number;
-    return {};
-}
-
 } // namespace
 
 ValueReading readProfile(std::string_view text)
@@ -209,15 +165,46 @@ ValueReading readProfile(std::string_view text)
     return ProfileReader().read(text);
 }
 
-ValueReading readAssignments(const std::vector<std::string> &words)
+std::string jsonDocument(const nlohmann::ordered_json &document)
 {
-    ValueReading reading;
-    ProfileValues values;
-    for (const std::string &word : words) {
-        if (std::string problem = readAssignment(word, values); !problem.empty())
-            reading.problems.push_back(std::move(problem));
+    // A product name that is not valid UTF-8 is written with U+FFFD rather
+    // than failing the whole document.
+    return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string profileDocument(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
+{
+    return jsonDocument(profileJson(joystick, calibrated, table));
+}
+
+nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
+{
+    // Keys in the order they are written, so that the file reads like the window.
+    nlohmann::ordered_json document;
+    document["format"] = kFormat;
+    document["version"] = kVersion;
+    document["joystick"] = {
+        {"name", joystick.productName},
+        {"vendor", hexId(joystick.vendorId)},
+        {"product", hexId(joystick.productId)},
+    };
+    document["calibrated"] = calibrated;
+    nlohmann::ordered_json axes = nlohmann::ordered_json::object();
+    for (int slot = 0; slot < kAxisSlots; ++slot) {
+        nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+        for (int row = 0; row < kParamRows; ++row)
+            parameters[std::string(kParamNames[static_cast<std::size_t>(row)])] =
+                valueJson(row, table[tableIndex(row, slot)]);
+        axes[std::string(kAxisNames[static_cast<std::size_t>(slot)])] = std::move(parameters);
     }
-    if (reading.problems.empty())
-        reading.values = values;
-    return reading;
+    document["axes"] = std::move(axes);
+    return document;
+}
+
+nlohmann::ordered_json valueJson(int row, std::uint8_t byte)
+{
+    const double value = shownValue(row, byte);
+    if (paramRange(row).wholeNumbers)
+        return static_cast<int>(value);
+    return value;
 }

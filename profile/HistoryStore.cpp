@@ -1,13 +1,10 @@
 #include "HistoryStore.h"
 
-#include "Files.h"
 #include "HidBackend.h"
-#include "TextOutput.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 namespace {
@@ -93,30 +90,6 @@ std::optional<std::uint64_t> entrySequence(const std::string &fileName)
 
 } // namespace
 
-std::string utf8Text(const fs::path &path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-EnvironmentLookup systemEnvironment()
-{
-    return [](const char *name) -> std::optional<std::string> {
-#ifdef _WIN32
-        // The wide environment, so that a user name outside the code page
-        // still gives the right folder.
-        const std::wstring wideName(name, name + std::char_traits<char>::length(name));
-        const wchar_t *value = _wgetenv(wideName.c_str());
-        if (!value)
-            return std::nullopt;
-        return utf8Text(fs::path(value));
-#else
-        const char *value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-#endif
-    };
-}
-
 std::optional<fs::path> historyDirectory(const EnvironmentLookup &environment, StateLayout layout, std::string *problem)
 {
     if (layout == StateLayout::Windows) {
@@ -136,58 +109,50 @@ std::optional<fs::path> historyDirectory(const EnvironmentLookup &environment, S
     return std::nullopt;
 }
 
-std::string stickIdentity(const HidDeviceInfo &joystick)
-{
-    // The hidraw node comes and goes with the stick; its serial number
-    // stays, and failing one, the port it is plugged into. The name keeps
-    // two sticks of different models apart in the same port.
-    std::string identity = hexId(joystick.vendorId) + ":" + hexId(joystick.productId);
-    if (!joystick.serialNumber.empty())
-        identity += " serial " + joystick.serialNumber;
-    else if (!joystick.usbPort.empty())
-        identity += " port " + joystick.usbPort + " " + joystick.productName;
-    else
-        identity += " " + joystick.productName;
-    // Printable, as an entry reads it back.
-    return printable(identity);
-}
-
 HistoryStore::HistoryStore(const fs::path &historyDirectory, std::string stick)
     : m_stick(std::move(stick))
     , m_directory(historyDirectory / fileNameFor(m_stick))
 {
 }
 
-std::string HistoryStore::makeDirectory() const
+FileProblem HistoryStore::makeDirectory() const
 {
     std::error_code code;
     fs::create_directories(m_directory, code);
     if (code)
-        return "cannot create the folder " + utf8Text(m_directory) + ": " + code.message();
+        return {"cannot create the folder " + utf8Text(m_directory) + ": " + code.message(), code};
     return {};
 }
 
-std::string HistoryStore::add(const HistoryEntry &entry, const HidDeviceInfo &joystick) const
+std::uint64_t HistoryStore::add(const HistoryEntry &entry, const HidDeviceInfo &joystick, FileProblem *problem) const
 {
-    std::string problem = makeDirectory();
-    if (!problem.empty())
-        return problem;
-    const std::vector<EntryFile> files = entryFiles(&problem);
-    if (!problem.empty())
-        return problem;
+    *problem = makeDirectory();
+    if (*problem)
+        return 0;
+    const std::vector<EntryFile> files = entryFiles(problem);
+    if (*problem)
+        return 0;
     const std::uint64_t sequence = files.empty() ? 1 : files.front().sequence + 1;
-    problem =
+    *problem =
         writeFileAtomically(m_directory / entryFileName(sequence, entry.time), historyEntryDocument(entry, joystick));
-    if (problem.empty())
-        prune();
-    return problem;
+    if (*problem)
+        return 0;
+    prune();
+    return sequence;
 }
 
-std::vector<StoredEntry> HistoryStore::entries(std::string *problem) const
+std::uint64_t HistoryStore::newestSequence() const
+{
+    FileProblem problem;
+    const std::vector<EntryFile> files = entryFiles(&problem);
+    return files.empty() ? 0 : files.front().sequence;
+}
+
+std::vector<StoredEntry> HistoryStore::entries(FileProblem *problem) const
 {
     std::vector<StoredEntry> entries;
     for (const EntryFile &file : entryFiles(problem)) {
-        StoredEntry stored{file.path, std::nullopt, {}};
+        StoredEntry stored{file.sequence, file.path, std::nullopt, {}};
         if (const std::optional<std::string> text = readSmallFile(file.path, kLargestEntry, &stored.problem)) {
             stored.entry = readHistoryEntry(*text, &stored.problem);
             // A folder shared by two joysticks whose names differ only in
@@ -204,7 +169,7 @@ std::vector<StoredEntry> HistoryStore::entries(std::string *problem) const
     return entries;
 }
 
-std::vector<HistoryStore::EntryFile> HistoryStore::entryFiles(std::string *problem) const
+std::vector<HistoryStore::EntryFile> HistoryStore::entryFiles(FileProblem *problem) const
 {
     std::vector<EntryFile> files;
     std::error_code code;
@@ -218,7 +183,7 @@ std::vector<HistoryStore::EntryFile> HistoryStore::entryFiles(std::string *probl
             files.push_back({*sequence, listing->path()});
     }
     if (code) {
-        *problem = "cannot list the folder " + utf8Text(m_directory) + ": " + code.message();
+        *problem = {"cannot list the folder " + utf8Text(m_directory) + ": " + code.message(), code};
         return {};
     }
     std::sort(files.begin(), files.end(), [](const EntryFile &a, const EntryFile &b) {
@@ -229,7 +194,7 @@ std::vector<HistoryStore::EntryFile> HistoryStore::entryFiles(std::string *probl
 
 void HistoryStore::prune() const
 {
-    std::string problem;
+    FileProblem problem;
     const std::vector<EntryFile> files = entryFiles(&problem);
     // Best effort: an entry left over is removed by the next command, and
     // keeping one too many loses nothing.

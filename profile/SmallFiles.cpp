@@ -1,4 +1,4 @@
-#include "Files.h"
+#include "SmallFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -99,15 +99,26 @@ std::string systemError(int error)
     return std::generic_category().message(error);
 }
 
+FileProblem problemOf(const std::string &message, std::error_code error)
+{
+    return {message + ": " + error.message(), error};
+}
+
 } // namespace
 
-std::string writeFileAtomically(const fs::path &path, std::string_view content)
+std::string utf8Text(const fs::path &path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+FileProblem writeFileAtomically(const fs::path &path, std::string_view content)
 {
     if (path.filename().empty())
-        return path.string() + " names no file";
+        return {utf8Text(path) + " names no file", std::make_error_code(std::errc::is_a_directory)};
     std::error_code code;
     if (fs::is_directory(path, code))
-        return path.string() + " is a directory";
+        return {utf8Text(path) + " is a directory", std::make_error_code(std::errc::is_a_directory)};
 
     std::mt19937_64 random{std::random_device{}()};
     fs::path temporary;
@@ -121,22 +132,23 @@ std::string writeFileAtomically(const fs::path &path, std::string_view content)
             break;
     }
     if (!file)
-        return "cannot create a file in the folder of " + path.string() + ": " + systemError(errno);
+        return problemOf("cannot create a file in the folder of " + utf8Text(path), {errno, std::generic_category()});
 
     const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size()
                          && std::fflush(file) == 0 && syncToDisk(file);
     const int writeError = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
+        const int error = written ? errno : writeError;
         fs::remove(temporary, code);
-        return "cannot write " + path.string() + ": " + systemError(written ? errno : writeError);
+        return problemOf("cannot write " + utf8Text(path), {error, std::generic_category()});
     }
 
     fs::rename(temporary, path, code);
     if (code) {
-        const std::string why = code.message();
+        const std::error_code why = code;
         fs::remove(temporary, code);
-        return "cannot write " + path.string() + ": " + why;
+        return problemOf("cannot write " + utf8Text(path), why);
     }
     syncDirectory(path.has_parent_path() ? path.parent_path() : fs::path("."));
     return {};

@@ -1,11 +1,9 @@
 #include "HistoryEntry.h"
 
-#include "TextOutput.h"
-#include "ValueInput.h"
+#include "ProfileFormat.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -14,6 +12,7 @@ using OrderedJson = nlohmann::ordered_json;
 
 constexpr char kHistoryKey[] = "history";
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kDefaults[] = "defaults";
 
 std::string blockHex(const ParamTable &table)
 {
@@ -51,6 +50,20 @@ std::optional<ParamTable> blockFromHex(const std::string &hex)
     return table;
 }
 
+std::string blockText(const StickBlock &block)
+{
+    return block.bytes ? blockHex(*block.bytes) : kDefaults;
+}
+
+std::optional<StickBlock> blockFromText(const std::string &text)
+{
+    if (text == kDefaults)
+        return StickBlock::defaults();
+    if (const std::optional<ParamTable> table = blockFromHex(text))
+        return StickBlock{*table};
+    return std::nullopt;
+}
+
 const std::string *textMember(const nlohmann::json &object, const char *key)
 {
     const auto found = object.find(key);
@@ -58,28 +71,21 @@ const std::string *textMember(const nlohmann::json &object, const char *key)
 }
 
 // Whether the axes of the profile are what the window would show for the
-// block: an entry whose two halves disagree was edited or damaged, and
-// which half the user meant cannot be told.
-bool axesShowBlock(const ProfileValues &values, const ParamTable &table)
+// block, and empty for the stick's defaults: an entry whose two halves
+// disagree was edited or damaged, and which half the user meant cannot be
+// told.
+bool axesShowBlock(const ProfileValues &values, const StickBlock &block)
 {
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot) {
             const std::size_t index = tableIndex(row, slot);
-            if (values.values[index] != shownValue(row, table[index]))
+            const std::optional<double> shown =
+                block.bytes ? std::optional<double>(shownValue(row, (*block.bytes)[index])) : std::nullopt;
+            if (values.values[index] != shown)
                 return false;
         }
     }
     return true;
-}
-
-// Characters that no shell treats specially.
-bool plainWord(const std::string &word)
-{
-    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-               || std::string_view("-_.,/:=+@%").find(c) != std::string_view::npos;
-    });
 }
 
 } // namespace
@@ -87,13 +93,18 @@ bool plainWord(const std::string &word)
 std::string historyEntryDocument(const HistoryEntry &entry, const HidDeviceInfo &joystick)
 {
     // The profile exactly as `save` writes it, with the history beside it.
-    OrderedJson document = profileJson(joystick, entry.calibrated, entry.table);
-    document[kHistoryKey] = {
+    OrderedJson document = profileJson(joystick, entry.calibrated, entry.before.bytes.value_or(ParamTable{}));
+    if (entry.before.isDefaults())
+        document["axes"] = OrderedJson::object();
+    OrderedJson history = {
         {"time", entry.time},
-        {"command", entry.commandLine},
+        {"command", entry.command},
         {"stick", entry.stick},
-        {"block", blockHex(entry.table)},
+        {"block", blockText(entry.before)},
     };
+    if (entry.written)
+        history["written"] = blockText(*entry.written);
+    document[kHistoryKey] = std::move(history);
     return jsonDocument(document);
 }
 
@@ -119,22 +130,32 @@ std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string 
         *problem = "its \"history\" lacks one of time, command, stick and block";
         return std::nullopt;
     }
-    const std::optional<ParamTable> table = blockFromHex(*block);
-    if (!table) {
-        *problem = "its \"block\" is not 24 bytes in hexadecimal";
+    const std::optional<StickBlock> before = blockFromText(*block);
+    if (!before) {
+        *problem = "its \"block\" is neither 24 bytes in hexadecimal nor \"defaults\"";
         return std::nullopt;
     }
-    if (!axesShowBlock(*profile.values, *table)) {
+    if (!axesShowBlock(*profile.values, *before)) {
         *problem = "its axes do not show the bytes of its \"block\"";
         return std::nullopt;
+    }
+    std::optional<StickBlock> written;
+    if (const auto member = history->find("written"); member != history->end()) {
+        if (member->is_string())
+            written = blockFromText(member->get_ref<const std::string &>());
+        if (!written) {
+            *problem = "its \"written\" is neither 24 bytes in hexadecimal nor \"defaults\"";
+            return std::nullopt;
+        }
     }
     const auto calibrated = document.find("calibrated");
     HistoryEntry entry;
     entry.time = printable(*time);
-    entry.commandLine = printable(*command);
+    entry.command = printable(*command);
     entry.stick = printable(*stick);
     entry.calibrated = calibrated != document.end() && calibrated->is_boolean() && calibrated->get<bool>();
-    entry.table = *table;
+    entry.before = *before;
+    entry.written = written;
     return entry;
 }
 
@@ -149,27 +170,6 @@ std::string utcTimeText(std::chrono::system_clock::time_point time)
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
                   static_cast<int>(clock.seconds().count()));
-    return text;
-}
-
-std::string commandLineText(const std::vector<std::string> &arguments)
-{
-    std::string text = "qorvanectl";
-    for (const std::string &word : arguments) {
-        text += ' ';
-        if (plainWord(word)) {
-            text += word;
-            continue;
-        }
-        text += '\'';
-        for (const char c : printable(word)) {
-            if (c == '\'')
-                text += "'\\''";
-            else
-                text += c;
-        }
-        text += '\'';
-    }
     return text;
 }
 

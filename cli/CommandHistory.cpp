@@ -1,0 +1,63 @@
+#include "CommandHistory.h"
+
+#include "CommandFailure.h"
+
+#include <ostream>
+
+namespace {
+
+constexpr char kTurnOff[] = "--no-history or QORVANE_NO_HISTORY=1 writes without keeping one";
+
+CommandFailure cannotKeep(const FileProblem &problem)
+{
+    return failed("cannot keep the history of what this command overwrites: " + problem.message
+                  + "; nothing was written to the joystick\n  (" + kTurnOff + ")");
+}
+
+} // namespace
+
+CommandHistory::CommandHistory(HostEnvironment host, bool turnedOff, std::string commandLine)
+    : m_keeper(std::move(host), turnedOff)
+    , m_commandLine(std::move(commandLine))
+{
+}
+
+void CommandHistory::prepare(const HidDeviceInfo &joystick) const
+{
+    if (const FileProblem problem = m_keeper.prepare(joystick))
+        throw cannotKeep(problem);
+}
+
+void CommandHistory::keepBeforeWriting(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &held,
+                                       const StickBlock &written) const
+{
+    HistoryEntry entry;
+    entry.command = m_commandLine;
+    entry.calibrated = calibrated;
+    entry.before = StickBlock{held};
+    entry.written = written;
+    FileProblem problem;
+    m_keeper.keep(joystick, std::move(entry), &problem);
+    if (problem)
+        throw cannotKeep(problem);
+}
+
+std::vector<StoredEntry> CommandHistory::readableEntries(const HidDeviceInfo &joystick, std::ostream &err) const
+{
+    FileProblem problem;
+    const std::optional<HistoryStore> store = m_keeper.storeOf(joystick, &problem);
+    if (!store)
+        throw failed(problem.message);
+    std::vector<StoredEntry> entries = store->entries(&problem);
+    if (problem)
+        throw failed("cannot read the history: " + problem.message);
+    std::vector<StoredEntry> readable;
+    for (StoredEntry &stored : entries) {
+        if (stored.entry)
+            readable.push_back(std::move(stored));
+        else
+            err << "qorvanectl: warning: skipped " << printable(utf8Text(stored.file))
+                << " in the history: " << stored.problem << '\n';
+    }
+    return readable;
+}

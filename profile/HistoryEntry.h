@@ -1,0 +1,65 @@
+#pragma once
+
+// One entry of the history that Qorvane's programs keep of what they
+// overwrote: the block a joystick held just before a command wrote to it,
+// and the block that command wrote. An entry is a profile document, so that
+// `load` takes it and a user can read it, with a "history" object beside
+// the axes:
+//   "history": {"time": "2026-12-12T17:28:13Z",
+//               "command": "qorvanectl set x.dz-low=2.5",
+//               "stick": "11c0:5606 serial 0042",
+//               "block": "17001e...",
+//               "written": "19001e..."}
+// The axes show the values of "block" as the window's editors would, which
+// puts a byte outside their range at the range's end; "block" keeps the 24
+// bytes themselves, in the order of the wire, so that putting an entry back
+// restores exactly what the joystick held. Either block may be "defaults":
+// the stick's own defaults, which the restore-defaults command brings back
+// and nobody read; the axes of such an entry are empty. Entries of earlier
+// versions have no "written".
+
+#include "ParamBlock.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct HidDeviceInfo;
+
+// A block as the history knows it: its 24 bytes, or the stick's defaults.
+struct StickBlock {
+    std::optional<ParamTable> bytes; // nothing: the stick's defaults
+
+    static StickBlock defaults() { return {}; }
+    bool isDefaults() const { return !bytes; }
+    bool operator==(const StickBlock &) const = default;
+};
+
+struct HistoryEntry {
+    std::string time;    // UTC, as utcTimeText() writes it
+    std::string command; // what was about to write: "qorvanectl set x.dz-low=2.5", "Qorvane window: Default"
+    std::string stick;   // the joystick's stickIdentity()
+    bool calibrated = false;
+    StickBlock before;                 // what the joystick held
+    std::optional<StickBlock> written; // what the command wrote; not known in entries of earlier versions
+
+    bool operator==(const HistoryEntry &) const = default;
+};
+
+// The entry as a file's content, ending in a newline. `joystick` fills the
+// profile's description of the joystick.
+std::string historyEntryDocument(const HistoryEntry &entry, const HidDeviceInfo &joystick);
+
+// Takes any bytes. Nothing, with the reason in *problem, unless the text is
+// a profile whose "history" object is whole and whose axes show exactly the
+// bytes of its "block" (none for "defaults").
+std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string *problem);
+
+// Text that is shown from an entry, which anyone with the
+// user's rights may have edited: control characters become '?', so that an
+// entry cannot move the cursor or recolour the terminal.
+std::string printable(std::string text);
+
+// "2026-12-12T17:28:13Z"
+std::string utcTimeText(std::chrono::system_clock::time_point time);

@@ -1,0 +1,29 @@
+#include "StickIdentity.h"
+
+#include "HidBackend.h"
+#include "HistoryEntry.h"
+
+#include <cstdio>
+
+std::string hexId(std::uint16_t id)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(id));
+    return text;
+}
+
+std::string stickIdentity(const HidDeviceInfo &joystick)
+{
+    // The hidraw node comes and goes with the stick; its serial number
+    // stays, and failing one, the port it is plugged into. The name keeps
+    // two sticks of different models apart in the same port.
+    std::string identity = hexId(joystick.vendorId) + ":" + hexId(joystick.productId);
+    if (!joystick.serialNumber.empty())
+        identity += " serial " + joystick.serialNumber;
+    else if (!joystick.usbPort.empty())
+        identity += " port " + joystick.usbPort + " " + joystick.productName;
+    else
+        identity += " " + joystick.productName;
+    // Printable, as an entry reads it back.
+    return printable(identity);
+}
