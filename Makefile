@@ -4,13 +4,15 @@
 #              then builds the packages and checks them
 # and for installing it like any other program:
 #   make package  builds qorvane_<version>_<arch>.deb and qorvane-<version>.<arch>.rpm
+#   make windows  builds qorvane-<version>-win64.exe (an installer) and qorvane-<version>-win64.zip
 BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-test
 PACKAGE_BUILD_DIR ?= build-package
+WINDOWS_BUILD_DIR ?= build-windows
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX         ?= /usr/local
 
-.PHONY: all deps test-deps package-deps build run test install package clean
+.PHONY: all deps test-deps package-deps windows-deps build run test install package windows clean
 
 all: build
 
@@ -22,6 +24,9 @@ test-deps:
 
 package-deps:
 	@packaging/install-deps.sh package
+
+windows-deps:
+	@packaging/install-deps.sh windows
 
 $(BUILD_DIR)/CMakeCache.txt:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQORVANE_BUILD_TESTS=OFF
@@ -60,6 +65,11 @@ package: package-deps
 	cd $(PACKAGE_BUILD_DIR) && cpack
 	cp $(PACKAGE_BUILD_DIR)/*.deb $(PACKAGE_BUILD_DIR)/*.rpm .
 
+# The installer and the zip, from the same sources, against a Qt for Windows
+# built once per machine (packaging/windows/build-qt.sh).
+windows: windows-deps
+	packaging/windows/build-windows.sh --build-dir $(WINDOWS_BUILD_DIR) --jobs $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(PACKAGE_BUILD_DIR)
-	rm -f qorvane_*.deb qorvane-*.rpm
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(PACKAGE_BUILD_DIR) $(WINDOWS_BUILD_DIR)
+	rm -f qorvane_*.deb qorvane-*.rpm qorvane-*-win64.exe qorvane-*-win64.zip

@@ -14,10 +14,6 @@
 # dpkg-shlibdeps, copyright and changelog, maintainer scripts) is set below.
 
 # Included from the top-level CMakeLists.txt after all its subdirectories.
-if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    return()
-endif()
-
 set(QORVANE_PACKAGE_MAINTAINER "Qorvane developers <qorvane@users.noreply.github.com>"
     CACHE STRING "Maintainer named in the Debian package and the RPM")
 
@@ -26,6 +22,15 @@ set(CPACK_PACKAGE_VENDOR "Qorvane developers")
 set(CPACK_PACKAGE_CONTACT "${QORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "set the dead zones and resolution of a USB joystick's axes")
+
+# Windows: an installer and a portable zip (`make windows`).
+if(WIN32)
+    include(QorvaneWindowsPackaging)
+    return()
+endif()
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    return()
+endif()
 set(CPACK_PACKAGE_DESCRIPTION
 "Qorvane configures the axis parameters of one family of USB joysticks
 (HID vendor 11c0, products 5606 and 5607): for each axis a low and a high

@@ -3,6 +3,7 @@
 # Qorvane needs and that are not installed yet.
 #   install-deps.sh runtime   build and run the program
 #   install-deps.sh package   also what building the .deb and .rpm needs
+#   install-deps.sh windows   what the Windows build (`make windows`) needs
 #   install-deps.sh test      also everything the test suite uses, and what
 #                             checking the packages needs
 set -eu
@@ -21,6 +22,14 @@ TEST_PACKAGES="clang clang-format libclang-rt-dev qemu-system-x86 busybox-static
 # real-kernel guest; Wine's HID bus sees hot-plugged devices only through
 # udev's daemon, which the guest starts from the udev package.
 WINDOWS_TEST_PACKAGES="g++-mingw-w64-x86-64 wine wine64 udev"
+# The window for Windows: Debian's qt6-base source (apt-get source needs
+# dpkg-source and patch) cross-built with Ninja, then packed by CPack with
+# nsis and zip. Its test runs the installed window under Wine on an X
+# display and drives it with xdotool; fonts-wine gives Wine the fonts that
+# Windows has (Liberation Sans stands in for Arial), imagemagick takes the
+# screenshot.
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools cmake ninja-build dpkg-dev patch nsis zip unzip"
+WINDOWS_WINDOW_TEST_PACKAGES="fonts-wine xdotool x11-utils imagemagick"
 # dpkg-shlibdeps (dpkg-dev) computes the .deb's dependencies and CPack finds
 # the binaries for it with file; rpmbuild is in rpm.
 PACKAGE_PACKAGES="dpkg-dev file rpm"
@@ -31,8 +40,9 @@ OPTIONAL_PACKAGES="fonts-liberation2 libclang-rt-dev"
 case "${1:-runtime}" in
     runtime) wanted="$RUNTIME_PACKAGES" ;;
     package) wanted="$RUNTIME_PACKAGES $PACKAGE_PACKAGES" ;;
-    test)    wanted="$RUNTIME_PACKAGES $TEST_PACKAGES $WINDOWS_TEST_PACKAGES $PACKAGE_PACKAGES $PACKAGE_CHECK_PACKAGES" ;;
-    *) echo "usage: $0 runtime|package|test" >&2; exit 2 ;;
+    windows) wanted="$RUNTIME_PACKAGES $WINDOWS_PACKAGES" ;;
+    test)    wanted="$RUNTIME_PACKAGES $TEST_PACKAGES $WINDOWS_TEST_PACKAGES $WINDOWS_PACKAGES $WINDOWS_WINDOW_TEST_PACKAGES $PACKAGE_PACKAGES $PACKAGE_CHECK_PACKAGES" ;;
+    *) echo "usage: $0 runtime|package|windows|test" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds Qorvane for 64-bit Windows and the two things it is handed out as:
+# the installer qorvane-<version>-win64.exe and the portable
+# qorvane-<version>-win64.zip, copied to the top of the tree (`make windows`).
+#
+#   build-windows.sh [--build-dir DIR] [--cache DIR] [--jobs N]
+#
+# The window and qorvanectl are cross-compiled with mingw-w64 from the same
+# sources as on Linux, against the Qt that build-qt.sh makes once per
+# machine (it takes seconds when that Qt is in its cache).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+build_dir=$top/build-windows
+cache_args=()
+jobs=$(nproc 2>/dev/null || echo 2)
+
+fail() {
+    echo "build-windows: FAIL: $*" >&2
+    exit 1
+}
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --build-dir) build_dir=$2; shift 2 ;;
+        --cache) cache_args=(--cache "$2"); shift 2 ;;
+        --jobs) jobs=$2; shift 2 ;;
+        *) fail "unknown argument $1 (usage: $0 [--build-dir DIR] [--cache DIR] [--jobs N])" ;;
+    esac
+done
+command -v makensis >/dev/null || fail "makensis is missing; packaging/install-deps.sh windows installs nsis"
+
+# The last line build-qt.sh prints is the Qt prefix.
+qt_log=$(mktemp)
+trap 'rm -f "$qt_log"' EXIT
+"$here/build-qt.sh" "${cache_args[@]}" --jobs "$jobs" | tee "$qt_log" || fail "the Qt for Windows was not built"
+qt_prefix=$(tail -n 1 "$qt_log")
+toolchain=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake
+[ -f "$toolchain" ] || fail "$qt_prefix has no Qt toolchain file"
+qt_source_version=$(basename "$qt_prefix")
+qt_source_version=${qt_source_version#qt-}
+qt_source_version=${qt_source_version%-mingw}
+
+# Qt's toolchain file loads the mingw-w64 one it was built with. The
+# programs link mingw's runtime as DLLs, as Qt's DLLs do (the empty linker
+# flags replace the toolchain's static linking). No -Werror: GCC 12's
+# -Wrestrict warns wrongly inside mingw's libstdc++.
+cmake -S "$top" -B "$build_dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_EXE_LINKER_FLAGS= \
+    -DQORVANE_BUILD_TESTS=OFF \
+    -DQORVANE_QT_SOURCE_VERSION="$qt_source_version"
+cmake --build "$build_dir" -j "$jobs"
+rm -f "$build_dir"/qorvane-*-win64.exe "$build_dir"/qorvane-*-win64.zip
+(cd "$build_dir" && cpack -G "NSIS;ZIP")
+"$here/check-windows-package.sh" "$build_dir"/qorvane-*-win64.zip
+cp "$build_dir"/qorvane-*-win64.exe "$build_dir"/qorvane-*-win64.zip "$top/"
+echo "build-windows: $(cd "$top" && ls qorvane-*-win64.exe qorvane-*-win64.zip | paste -sd ' ')"
