@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# End-to-end test of the Windows build: qorvanectl.exe and the backend's
-# watch program, cross-compiled with mingw-w64, run under Wine inside the
-# real-kernel guest of tests/kernel against the uhid joystick.
+# End-to-end tests of the Windows build, run under Wine inside the
+# real-kernel guest of tests/kernel against the uhid joystick. Either
+# qorvanectl.exe and the backend's watch program, cross-compiled with
+# mingw-w64 (windows-session.sh):
 #
-#   run-windows-e2e.sh --cache DIR --kernel-cache DIR --watch hidwatch.exe
-#                      --ctl qorvanectl.exe --linux-ctl qorvanectl --frontend PROGRAM
+#   run-windows-e2e.sh --cache DIR --kernel-cache DIR --frontend PROGRAM
+#                      --watch hidwatch.exe --ctl qorvanectl.exe --linux-ctl qorvanectl
+#
+# or the installer of `make windows` and the window it installs, driven on
+# an X display beside the Linux window (window-session.sh):
+#
+#   run-windows-e2e.sh --cache DIR --kernel-cache DIR --frontend PROGRAM
+#                      --installer qorvane-VERSION-win64.exe --linux-window qorvane
+#                      --x11-window x11-window
 #
 # The Wine prefix (about 700 MB) is made once on this machine, in DIR, and
 # laid read-only under a tmpfs in the guest: making it there would take
 # minutes under TCG and more memory than the guest has. Every Wine and qemu
-# step has a time limit, so the test cannot hang.
+# step has a time limit, so the test cannot hang. The window session's
+# screenshots land in DIR as PNG files.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-cache="" kernel_cache="" watch="" ctl="" linux_ctl="" frontend=""
+cache="" kernel_cache="" watch="" ctl="" linux_ctl="" frontend="" installer="" linux_window="" x11_window=""
 
 fail() {
     echo "windows_e2e: FAIL: $*" >&2
@@ -28,15 +37,35 @@ while [ $# -gt 0 ]; do
         --ctl) ctl=$2; shift 2 ;;
         --linux-ctl) linux_ctl=$2; shift 2 ;;
         --frontend) frontend=$2; shift 2 ;;
+        --installer) installer=$2; shift 2 ;;
+        --linux-window) linux_window=$2; shift 2 ;;
+        --x11-window) x11_window=$2; shift 2 ;;
         *) fail "unknown argument $1" ;;
     esac
 done
-for value in "$cache" "$kernel_cache" "$watch" "$ctl" "$linux_ctl" "$frontend"; do
-    [ -n "$value" ] || fail "usage: $0 --cache DIR --kernel-cache DIR --watch EXE --ctl EXE --linux-ctl PROGRAM --frontend PROGRAM"
+if [ -n "$installer" ]; then
+    mode=window
+    needed=("$installer" "$linux_window" "$x11_window")
+else
+    mode=ctl
+    needed=("$watch" "$ctl" "$linux_ctl")
+fi
+for value in "$cache" "$kernel_cache" "$frontend" "${needed[@]}"; do
+    [ -n "$value" ] || fail "usage: $0 --cache DIR --kernel-cache DIR --frontend PROGRAM (--watch EXE --ctl EXE --linux-ctl PROGRAM | --installer EXE --linux-window PROGRAM --x11-window PROGRAM)"
 done
-for program in "$watch" "$ctl" "$linux_ctl" "$frontend"; do
-    [ -f "$program" ] || fail "$program is not built"
+for program in "$frontend" "${needed[@]}"; do
+    [ -f "$program" ] || fail "$program is not built (the installer by make windows)"
 done
+if [ "$mode" = window ]; then
+    for tool in Xvfb xdotool xwininfo import; do
+        command -v "$tool" >/dev/null \
+            || fail "$tool is missing; packaging/install-deps.sh test installs xvfb, xdotool, x11-utils and imagemagick"
+    done
+    [ -d /usr/share/wine/fonts ] && ls /usr/share/wine/fonts/*.tt? >/dev/null 2>&1 \
+        || fail "Wine's fonts are missing (without them the editors' text is invisible); packaging/install-deps.sh test installs fonts-wine"
+    fc-list 'Liberation Sans' | grep -q . \
+        || fail "Liberation Sans is missing; packaging/install-deps.sh test installs fonts-liberation2"
+fi
 for tool in wine wineboot wineserver; do
     command -v "$tool" >/dev/null \
         || fail "$tool is missing; packaging/install-deps.sh test installs wine, wine64 and udev"
@@ -50,13 +79,24 @@ cache=$(realpath "$cache")
 
 # Wine's HID bus reads hidraw nodes only with its SDL path off; DisableInput
 # keeps it away from input devices, whose removal crashes Wine 8.0's udev
-# thread; the null graphics driver needs no X server (and without any
-# driver RegisterDeviceNotification fails with error 87).
+# thread. The command-line programs get the null graphics driver, which needs
+# no X server (and without any driver RegisterDeviceNotification fails with
+# error 87); the window gets the X11 one. The window's editors use Arial
+# Black and its labels fonts with Arial's metrics, which Windows has and
+# Wine has not: Liberation Sans, made for Arial's metrics, stands in.
 registry_settings=(
     'HKLM\System\CurrentControlSet\Services\winebus|Enable SDL|REG_DWORD|0'
     'HKLM\System\CurrentControlSet\Services\winebus|DisableInput|REG_DWORD|1'
-    'HKCU\Software\Wine\Drivers|Graphics|REG_SZ|null'
 )
+if [ "$mode" = window ]; then
+    registry_settings+=(
+        'HKCU\Software\Wine\Drivers|Graphics|REG_SZ|x11'
+        'HKCU\Software\Wine\Fonts\Replacements|Arial|REG_SZ|Liberation Sans'
+        'HKCU\Software\Wine\Fonts\Replacements|Arial Black|REG_SZ|Liberation Sans'
+    )
+else
+    registry_settings+=('HKCU\Software\Wine\Drivers|Graphics|REG_SZ|null')
+fi
 prefix=$cache/wineprefix
 prefix_key="$(wine --version 2>/dev/null) $(printf '%s;' "${registry_settings[@]}")"
 
@@ -104,13 +144,41 @@ stop_wine
 # Debian 12's qemu (7.2) under TCG checks that instruction's stack reads as
 # if the kernel made them, so with SMAP every Wine process dies in a kernel
 # oops ("supervisor read access in user mode").
-exec "$here/../kernel/run-kernel-e2e.sh" \
+if [ "$mode" = ctl ]; then
+    exec "$here/../kernel/run-kernel-e2e.sh" \
+        --cache "$kernel_cache" \
+        --cpu max,smap=off \
+        --guest "$watch" \
+        --frontend "$frontend" \
+        --session "$here/windows-session.sh" \
+        --timeout 900 \
+        --env "QORVANE_WINEPREFIX=$prefix" \
+        --env "QORVANE_CTL=$(realpath "$ctl")" \
+        --env "QORVANE_LINUX_CTL=$(realpath "$linux_ctl")"
+fi
+
+# The window session prints its screenshots on the console, as base64
+# between marker lines: the guest has no other way out.
+rm -f "$cache"/*.png
+status=0
+"$here/../kernel/run-kernel-e2e.sh" \
     --cache "$kernel_cache" \
     --cpu max,smap=off \
-    --guest "$watch" \
+    --guest "$linux_window" \
     --frontend "$frontend" \
-    --session "$here/windows-session.sh" \
-    --timeout 900 \
+    --session "$here/window-session.sh" \
+    --timeout 1500 \
     --env "QORVANE_WINEPREFIX=$prefix" \
-    --env "QORVANE_CTL=$(realpath "$ctl")" \
-    --env "QORVANE_LINUX_CTL=$(realpath "$linux_ctl")"
+    --env "QORVANE_INSTALLER=$(realpath "$installer")" \
+    --env "QORVANE_X11_WINDOW=$(realpath "$x11_window")" || status=$?
+awk -v dir="$cache" '
+    /^WINDOW-SCREENSHOT-BEGIN [a-z0-9-]+$/ { name = $2; file = dir "/" name ".b64"; printf "" > file; next }
+    /^WINDOW-SCREENSHOT-END$/ { close(file); name = ""; next }
+    name != "" { print >> file }
+' "$kernel_cache/console.log"
+for encoded in "$cache"/*.b64; do
+    [ -f "$encoded" ] || continue
+    base64 -d "$encoded" >"${encoded%.b64}.png" 2>/dev/null && echo "windows_e2e: screenshot ${encoded%.b64}.png"
+    rm -f "$encoded"
+done
+exit "$status"

@@ -1,0 +1,358 @@
+#!/bin/sh
+# Runs inside the test guest, chrooted into the host's read-only root: the
+# Windows installer under Wine, and the window it installs driven on an X
+# display like a user would, after the Linux window went through the same
+# scenario against the same emulated joystick. Both windows must send the
+# same frames, with the joystick's pauses between them; the lights and the
+# title must be the same; the uninstaller must leave the prefix as it was.
+# Prints the verdict line the host waits for, and the screenshots as base64.
+#
+# From the kernel command line:
+#   QORVANE_GUEST      the Linux window (qorvane)
+#   QORVANE_FRONTEND   qorvane-uhid-joystick
+#   QORVANE_WINEPREFIX a Wine prefix the host prepared (read-only here)
+#   QORVANE_INSTALLER  qorvane-VERSION-win64.exe
+#   QORVANE_X11_WINDOW finds and closes windows by their whole title
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "WINDOW-E2E: ok: $*"; }
+check_failed() { failed=$((failed + 1)); echo "WINDOW-E2E: FAIL: $*"; }
+verdict() {
+    echo "KERNEL-E2E: $passed passed, $failed failed"
+    exit 0
+}
+setup_failed() {
+    echo "KERNEL-E2E-SETUP: $*"
+    failed=$((failed + 1))
+    cleanup
+    verdict
+}
+
+export HOME=/run/home
+export ASAN_OPTIONS=detect_leaks=0
+export XDG_RUNTIME_DIR=/run/user
+mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+frontend_pid=""
+window_pid=""
+xvfb_pid=""
+cleanup() {
+    [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null
+    [ -n "$frontend_pid" ] && kill -INT "$frontend_pid" 2>/dev/null
+    [ -n "$WINEPREFIX" ] && timeout -k 5 30 wineserver -k 2>/dev/null
+    [ -n "$frontend_pid" ] && wait "$frontend_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
+
+# Polls the shell command CONDITION once a second for at most SECONDS.
+wait_until() {
+    seconds=$1 condition=$2
+    while [ "$seconds" -gt 0 ]; do
+        eval "$condition" && return 0
+        sleep 1
+        seconds=$((seconds - 1))
+    done
+    eval "$condition"
+}
+
+for variable in QORVANE_GUEST QORVANE_FRONTEND QORVANE_WINEPREFIX QORVANE_INSTALLER QORVANE_X11_WINDOW; do
+    eval "value=\${$variable:-}"
+    [ -n "$value" ] || setup_failed "$variable is not set"
+done
+[ -e /dev/uhid ] || setup_failed "/dev/uhid is missing"
+
+# --- Writable layers, udev and the X display ----------------------------------------
+
+. "$(dirname "$0")/guest-wine.sh"
+guest_wine_setup
+
+# Xvfb compiles its keymap into /var/lib/xkb, which is the host's, read-only.
+mount -t tmpfs tmpfs /var/lib/xkb || setup_failed "cannot make /var/lib/xkb writable"
+Xvfb :7 -screen 0 1024x768x24 -nolisten tcp >/run/xvfb.log 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:7
+wait_until 60 'xdotool getdisplaygeometry >/dev/null 2>&1' \
+    || setup_failed "Xvfb did not start: $(tail -n 3 /run/xvfb.log)"
+
+# --- The window, as a user sees and drives it -----------------------------------------
+
+title='Qorvane  V.1.00'
+state=""
+state_value() { sed -n "s/^$1 //p" "$state" 2>/dev/null; }
+codes() { state_value codes; }
+
+plug() {
+    state=/run/$1.state
+    "$QORVANE_FRONTEND" --state "$state" --frame-log "/run/$1.frames" >"/run/$1.frontend.log" 2>&1 &
+    frontend_pid=$!
+}
+unplug() {
+    kill -INT "$frontend_pid" 2>/dev/null
+    wait "$frontend_pid" 2>/dev/null
+    frontend_pid=""
+}
+
+# Where things are in the window's client area, which is the X window of
+# either program here (Wine draws no frame without a window manager): the
+# layout's fixed places.
+window=""
+click_at() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+    sleep 1
+}
+click_write() { click_at 738 49; }
+click_default() { click_at 738 109; }
+click_bootloader() { click_at 737 146; }
+# The editor in column COLUMN (0 X, 1 Y, 2 Twist, 3 Throttle, 5 Rudder, 6
+# and 7 the brakes; 4 is a gap) and row ROW (0 and 1 the low and high dead
+# zones, 2 the resolution).
+click_editor() { click_at $((111 + 73 * $1)) $((86 + 30 * $2)); }
+
+# The colour of a light: green, grey or red (or what it is instead).
+light() {
+    case $1 in
+        connection) x=513 ;;
+        calibration) x=561 ;;
+    esac
+    pixel=$(import -window "$window" -crop "1x1+$x+29" -depth 8 txt:- 2>/dev/null \
+                | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p')
+    r=$(printf '%d' "0x$(echo "$pixel" | cut -c1-2)" 2>/dev/null)
+    g=$(printf '%d' "0x$(echo "$pixel" | cut -c3-4)" 2>/dev/null)
+    b=$(printf '%d' "0x$(echo "$pixel" | cut -c5-6)" 2>/dev/null)
+    if [ -z "$pixel" ]; then echo none
+    elif [ "$g" -gt $((r + 60)) ] && [ "$g" -gt $((b + 60)) ]; then echo green
+    elif [ "$r" -gt $((g + 60)) ] && [ "$r" -gt $((b + 60)) ]; then echo red
+    elif [ $((r - g)) -lt 16 ] && [ $((g - r)) -lt 16 ] && [ $((g - b)) -lt 16 ] && [ $((b - g)) -lt 16 ]; then echo grey
+    else echo "#$pixel"
+    fi
+}
+expect_light() {
+    which=$1 colour=$2 seconds=$3 what=$4
+    if wait_until "$seconds" '[ "$(light "$which")" = "$colour" ]'; then
+        pass "$what: the $which light is $colour"
+    else
+        check_failed "$what: the $which light is $(light "$which"), not $colour"
+    fi
+}
+expect_codes() {
+    wanted=$1 seconds=$2 what=$3
+    if wait_until "$seconds" '[ "$(codes)" = "$wanted" ]'; then
+        pass "$what: the joystick received $wanted"
+    else
+        check_failed "$what: the joystick received '$(codes)', wanted '$wanted'"
+    fi
+}
+screenshot() {
+    import -window "$window" "/run/$1.png" 2>/dev/null || { check_failed "no screenshot $1"; return; }
+    echo "WINDOW-SCREENSHOT-BEGIN $1"
+    base64 "/run/$1.png"
+    echo "WINDOW-SCREENSHOT-END"
+}
+
+# One run of the scenario. NAME labels its files; the window's program is
+# started by the command in the remaining arguments, with the joystick
+# already plugged; WAIT is how long it may take to show its window.
+scenario() {
+    name=$1 wait=$2
+    shift 2
+    plug "$name-1"
+    "$@" >"/run/$name.log" 2>&1 &
+    window_pid=$!
+    if ! wait_until "$wait" 'window=$("$QORVANE_X11_WINDOW" find "$title")'; then
+        check_failed "$name: no window titled '$title' within $wait s: $(tail -n 5 "/run/$name.log")"
+        kill "$window_pid" 2>/dev/null
+        window_pid=""
+        unplug
+        return
+    fi
+    pass "$name: the window's title is exactly '$title'"
+    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    if [ "$size" = 785x171 ]; then pass "$name: its client area is 785x171"; else check_failed "$name: its client area is $size"; fi
+
+    # Plugged before the start: the read on connection.
+    expect_codes "0010 0012" 120 "$name, plugged before the start"
+    expect_light connection green 30 "$name, connected"
+    expect_light calibration green 10 "$name, calibrated"
+    defaults=$(state_value table)
+
+    # Typed into X's low dead zone, a step down on Rudder's resolution; Write.
+    click_editor 0 0
+    xdotool key ctrl+a type 7.5
+    xdotool key Return
+    click_editor 5 2
+    xdotool key Down
+    sleep 1
+    click_write
+    expect_codes "0010 0012 0011" 60 "$name, Write"
+    case " $(state_value table) " in
+        " 4b "*) pass "$name: Write stored X's low dead zone as 7.5" ;;
+        *) check_failed "$name: after Write the joystick holds $(state_value table)" ;;
+    esac
+    screenshot "$name-written"
+
+    click_default
+    expect_codes "0010 0012 0011 0013" 60 "$name, Default"
+    if [ "$(state_value table)" = "$defaults" ]; then
+        pass "$name: Default restored the joystick's own values"
+    else
+        check_failed "$name: after Default the joystick holds $(state_value table)"
+    fi
+
+    # Unplugged and plugged back in while the window is open.
+    unplug
+    expect_light connection grey 60 "$name, unplugged"
+    plug "$name-2"
+    expect_codes "0010 0012" 120 "$name, plugged in again"
+    expect_light connection green 30 "$name, connected again"
+
+    click_bootloader
+    expect_codes "0010 0012 0010 001c 0058" 60 "$name, Bootloader"
+    if wait_until 30 '[ "$(state_value mode)" = bootloader ]'; then
+        pass "$name: the joystick went into its bootloader"
+    else
+        check_failed "$name: the joystick is in mode '$(state_value mode)'"
+    fi
+    expect_light connection grey 60 "$name, left for the bootloader"
+    [ "$(state_value violations)" = 0 ] || check_failed "$name: protocol violations: $(grep '^violation ' "$state")"
+    unplug
+
+    "$QORVANE_X11_WINDOW" close "$title"
+    if wait_until 60 '! kill -0 "$window_pid" 2>/dev/null'; then
+        wait "$window_pid"
+        status=$?
+        if [ "$status" -eq 0 ]; then pass "$name: closed, exit 0"; else check_failed "$name: closed with exit $status"; fi
+    else
+        check_failed "$name: the window did not close within 60 s"
+        kill "$window_pid" 2>/dev/null
+    fi
+    window_pid=""
+}
+
+# The frames of one plug, without the times; and every pause the joystick
+# needs, checked: a read's reply is fetched 10 ms or more after its request,
+# and each bootloader command comes 10 ms or more after the frame before.
+frames_only() { sed 's/ +[0-9.]*$//' "$1"; }
+check_pauses() {
+    awk -v name="$(basename "$1")" -v boot="$2" '
+        { gap = substr($NF, 2) + 0 }
+        $1 == "get" && previous == "set" && gap < 10 {
+            printf "%s line %d: a reply fetched %.1f ms after its request\n", name, NR, gap }
+        $1 == "set" && $2 ~ boot && gap < 10 {
+            printf "%s line %d: a bootloader command %.1f ms after the frame before\n", name, NR, gap }
+        { previous = $1 }
+    ' "$1"
+}
+
+# --- The Linux window: how the scenario goes ------------------------------------------
+
+scenario linux 60 env QT_QPA_PLATFORM=xcb "$QORVANE_GUEST"
+
+# --- The installer ----------------------------------------------------------------
+
+timeout -k 5 60 wineserver -p || setup_failed "wineserver did not start"
+program_files="$WINEPREFIX/drive_c/Program Files/Qorvane"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qorvane'
+
+# What the uninstaller must leave as it was: every file of the prefix
+# (but the registry's files), and the software keys of the registry but
+# Wine's own, which Wine changes as it runs (its X11 driver keeps the
+# screen's metrics there).
+snapshot() {
+    (cd "$WINEPREFIX" && find . -path ./dosdevices -prune -o ! -name '*.reg' -print | sort) >"/run/$1.files"
+    for hive in HKLM HKCU; do
+        timeout -k 5 120 wine reg export "$hive\\Software" "C:\\$1-$hive.reg" /y >/dev/null 2>&1 \
+            || check_failed "reg export $hive\\Software failed"
+        tr -d '\r\000' <"$WINEPREFIX/drive_c/$1-$hive.reg" \
+            | awk '/^\[/ { wine = $0 ~ /^\[HKEY_[A-Z_]*\\Software\\Wine[]\\]/ } !wine' >"/run/$1-$hive.reg"
+        rm -f "$WINEPREFIX/drive_c/$1-$hive.reg"
+    done
+}
+snapshot before
+
+if timeout -k 5 600 wine "$QORVANE_INSTALLER" /S >/run/installer.log 2>&1; then
+    pass "the installer ran silently (/S)"
+else
+    check_failed "the installer failed: $(tail -n 5 /run/installer.log)"
+fi
+for file in qorvane.exe qorvanectl.exe Uninstall.exe Qt6Widgets.dll libstdc++-6.dll platforms/qwindows.dll \
+            licenses/Qt-LGPL-3.txt licenses/Qt-source-offer.txt licenses/Qorvane-GPL-3.txt; do
+    [ -f "$program_files/$file" ] || check_failed "the installer put no $file into Program Files\\Qorvane"
+done
+if [ -f "$start_menu/Qorvane/Qorvane.lnk" ]; then
+    pass "the Start menu has Qorvane"
+else
+    check_failed "no Start-menu entry: $(cd "$start_menu" && find . | head -n 10)"
+fi
+if timeout -k 5 120 wine reg query "$uninstall_key" /v UninstallString >/run/reg.out 2>&1; then
+    pass "the uninstaller is registered: $(tr -d '\r' </run/reg.out | grep UninstallString | sed 's/^ *//')"
+else
+    check_failed "no uninstaller under $uninstall_key"
+fi
+if timeout -k 5 120 wine "$program_files/qorvanectl.exe" --help >/run/ctl-help.log 2>&1; then
+    pass "the installed qorvanectl.exe runs"
+else
+    check_failed "the installed qorvanectl.exe does not run: $(tail -n 3 /run/ctl-help.log)"
+fi
+
+# --- The Windows window -------------------------------------------------------------
+
+scenario windows 300 wine "$program_files/qorvane.exe"
+
+for plug in 1 2; do
+    linux=/run/linux-$plug.sent windows=/run/windows-$plug.sent
+    frames_only "/run/linux-$plug.frames" >"$linux" 2>/dev/null
+    frames_only "/run/windows-$plug.frames" >"$windows" 2>/dev/null
+    if [ -s "$linux" ] && cmp -s "$linux" "$windows"; then
+        pass "plug $plug: the Windows window sent the Linux window's $(wc -l <"$linux") frames, byte for byte"
+    else
+        check_failed "plug $plug: the frames differ from the Linux window's: $(diff "$linux" "$windows" | cut -c1-80 | head -n 6)"
+    fi
+done
+# The bootloader commands are the last two frames of the second plug.
+boot="^($(tail -n 2 /run/linux-2.sent | awk '{ print $2 }' | paste -sd '|'))\$"
+for log in /run/linux-1.frames /run/linux-2.frames /run/windows-1.frames /run/windows-2.frames; do
+    short=$(check_pauses "$log" "$boot")
+    if [ -z "$short" ]; then pass "$(basename "$log"): every pause the joystick needs"; else check_failed "$short"; fi
+done
+
+# --- The uninstaller ----------------------------------------------------------------
+
+# The uninstaller copies itself to the temporary folder and runs from
+# there: it is done when Program Files\Qorvane is gone.
+timeout -k 5 300 wine "$program_files/Uninstall.exe" /S >/run/uninstaller.log 2>&1 \
+    || check_failed "the uninstaller failed: $(tail -n 5 /run/uninstaller.log)"
+if wait_until 180 '[ ! -e "$program_files" ]'; then
+    pass "the uninstaller removed Program Files\\Qorvane"
+else
+    check_failed "Program Files\\Qorvane is still there: $(cd "$program_files" && find . | head -n 10)"
+fi
+snapshot after
+# The uninstaller ran from a copy of itself in the temporary folder, which
+# no program can delete while it runs: Windows deletes it at the next
+# restart, as the uninstaller asked.
+pending=$(timeout -k 5 120 wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
+              /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
+grep '/Temp/~nsu[^/]*\.tmp' /run/after.files >/run/uninstaller-copy.files
+while IFS= read -r file; do
+    windows_path=$(echo "${file#./drive_c/}" | tr / '\\')
+    case "$pending" in
+        *"$windows_path"*) ;;
+        *) check_failed "the uninstaller left $file behind, not to be deleted at the next restart" ;;
+    esac
+done </run/uninstaller-copy.files
+grep -v '/Temp/~nsu[^/]*\.tmp' /run/after.files >/run/after.files.new && mv /run/after.files.new /run/after.files
+for part in files HKLM.reg HKCU.reg; do
+    sep=.
+    [ "$part" = files ] || sep=-
+    if cmp -s "/run/before$sep$part" "/run/after$sep$part"; then
+        pass "the uninstaller left the prefix's $part as it found them"
+    else
+        check_failed "the prefix's $part differ after the uninstaller: $(diff "/run/before$sep$part" "/run/after$sep$part" | head -n 12)"
+    fi
+done
+
+cleanup
+verdict
