@@ -5,6 +5,7 @@
 # and for installing it like any other program:
 #   make package  builds qorvane_<version>_<arch>.deb and qorvane-<version>.<arch>.rpm
 #   make windows  builds qorvane-<version>-win64.exe (an installer) and qorvane-<version>-win64.zip
+#   make test-windows  tests that installer and its window under Wine
 BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-test
 PACKAGE_BUILD_DIR ?= build-package
@@ -12,7 +13,7 @@ WINDOWS_BUILD_DIR ?= build-windows
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX         ?= /usr/local
 
-.PHONY: all deps test-deps package-deps windows-deps build run test install package windows clean
+.PHONY: all deps test-deps package-deps windows-deps build run test test-windows install package windows clean
 
 all: build
 
@@ -69,6 +70,15 @@ package: package-deps
 # built once per machine (packaging/windows/build-qt.sh).
 windows: windows-deps
 	packaging/windows/build-windows.sh --build-dir $(WINDOWS_BUILD_DIR) --jobs $(JOBS)
+
+# The installer of `make windows` and the window it installs, under Wine in
+# the real-kernel guest beside the Linux window (windows_window_e2e). The
+# test build then keeps running it in `make test`.
+test-windows: test-deps windows
+	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DQORVANE_SANITIZE=ON -DQORVANE_WERROR=ON \
+	      -DQORVANE_WINDOWS_BUILD_DIR=$(CURDIR)/$(WINDOWS_BUILD_DIR)
+	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
+	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -R '^windows_window_e2e$$'
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(PACKAGE_BUILD_DIR) $(WINDOWS_BUILD_DIR)
