@@ -2,6 +2,7 @@
 
 #include "DeviceFilter.h"
 #include "HidDeviceController.h"
+#include "WindowHistory.h"
 #include "ui_MainForm.h"
 
 #include <QCloseEvent>
@@ -46,6 +47,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, Q
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMainForm>())
     , m_operations(CmdBuf, Joystick, std::move(pause))
+    , m_history(std::make_unique<WindowHistory>(HostEnvironment::system()))
 {
     MainForm = this;
     initResources();
@@ -150,6 +152,11 @@ void TMainForm::applyWindowFrame()
     }
 }
 
+void TMainForm::setHistoryEnvironment(HostEnvironment host)
+{
+    m_history = std::make_unique<WindowHistory>(std::move(host));
+}
+
 void TMainForm::Timer1Timer()
 {
     ui->img_Target->setImageIndex(Joystick.Device ? LightGreen : LightGrey);
@@ -180,6 +187,17 @@ void TMainForm::showStatus(const QString &text, const QString &detail)
 void TMainForm::showProductName()
 {
     showStatus(QString::fromStdString(Joystick.ProductName));
+}
+
+void TMainForm::reportKeptWrite(const OperationResult &sent, TransferKind transfer, const StickBlock &written,
+                                const FileProblem &noHistory)
+{
+    reportResult(sent, transfer);
+    if (!sent)
+        return;
+    m_history->sent(written);
+    if (noHistory)
+        showStatus(noHistoryText(noHistory), QString::fromStdString(noHistory.message));
 }
 
 void TMainForm::reportResult(const OperationResult &exchange, TransferKind transfer)

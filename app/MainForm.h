@@ -4,6 +4,7 @@
 #include "DeviceRecords.h"
 #include "FrameFormat.h"
 #include "HidResult.h"
+#include "HostEnvironment.h"
 #include "Pause.h"
 #include "StatusImage.h"
 #include "StatusMessages.h"
@@ -24,6 +25,9 @@ class HidBackend;
 class HidDevice;
 class HidDeviceController;
 class QTimer;
+class WindowHistory;
+struct FileProblem;
+struct StickBlock;
 namespace Ui {
 class TMainForm;
 }
@@ -59,6 +63,10 @@ public:
     void sButton1Click();
     void sButton2Click();
 
+    // Where the window keeps its history, and whether (QORVANE_NO_HISTORY);
+    // the system's own unless a test says otherwise.
+    void setHistoryEnvironment(HostEnvironment host);
+
     // Window
     void Timer1Timer();
     void sBitBtn3Click();
@@ -91,6 +99,10 @@ private:
     void showProductName();
     void reportResult(const OperationResult &exchange, TransferKind transfer);
     void reportBootloaderSequence(const OperationResult &sequence);
+    // Write and Default: the outcome of `sent`, and after it went through,
+    // what the joystick holds now, and that no history was kept, if so.
+    void reportKeptWrite(const OperationResult &sent, TransferKind transfer, const StickBlock &written,
+                         const FileProblem &noHistory);
     void showStatus(const QString &text, const QString &detail = QString());
 
     std::unique_ptr<Ui::TMainForm> ui;
@@ -100,6 +112,8 @@ private:
     // Counts the joysticks accepted, so that a late report can tell whether
     // the joystick it concerns is still the one connected.
     unsigned m_connectionSerial = 0;
+    // What the joystick held before each Write and Default.
+    std::unique_ptr<WindowHistory> m_history;
 };
 
 // The one main window, set as soon as its construction begins.

@@ -3,6 +3,7 @@
 
 #include "DeviceFilter.h"
 #include "HidDeviceController.h"
+#include "WindowHistory.h"
 
 #include <QTimer>
 
@@ -28,6 +29,7 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
 
     connectJoystick(Joystick, device);
     ++m_connectionSerial;
+    m_history->connected();
     showProductName();
     armTimer3();
 

@@ -2,6 +2,9 @@
 // device layer's, shared with qorvanectl.
 #include "MainForm.h"
 
+#include "HidDevice.h"
+#include "WindowHistory.h"
+
 #include <QTimer>
 
 // A header and a ciphered zero payload.
@@ -68,5 +71,11 @@ void TMainForm::sButton1Click()
 
 void TMainForm::sButton2Click()
 {
-    ShortCMD(CmdDefaults, kGroup);
+    // The joystick's defaults are whatever it restores: known to no one
+    // until the next read.
+    const StickBlock written = StickBlock::defaults();
+    FileProblem noHistory;
+    const OperationResult sent = m_operations.shortCommand(
+        CmdDefaults, kGroup, [&] { noHistory = m_history->keepBefore(Joystick.Device->info(), "Default", written); });
+    reportKeptWrite(sent, TransferKind::Command, written, noHistory);
 }

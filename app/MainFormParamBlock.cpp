@@ -2,7 +2,9 @@
 #include "MainForm.h"
 
 #include "DecimalSpinEdit.h"
+#include "HidDevice.h"
 #include "ParamBlock.h"
+#include "WindowHistory.h"
 #include "ui_MainForm.h"
 
 bool TMainForm::Read_Param_DZ()
@@ -30,6 +32,9 @@ bool TMainForm::Read_Param_DZ()
             ParamEdits[paramEditIndex(slot, row)]->setValue(static_cast<double>(byteToValue(row, byte)));
         }
     }
+    // Still holding the joystick: the history learns what it holds before
+    // any other program can write.
+    m_history->read(Joystick.Device->info(), read.calibrated, read.table);
     showProductName();
     return true;
 }
@@ -41,5 +46,9 @@ void TMainForm::Write_Param_DZ()
         for (int slot = 0; slot < kAxisSlots; ++slot)
             table[tableIndex(row, slot)] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
     }
-    reportResult(m_operations.writeParamBlock(table), TransferKind::Write);
+    const StickBlock written{table};
+    FileProblem noHistory;
+    const OperationResult sent = m_operations.writeParamBlock(
+        table, [&] { noHistory = m_history->keepBefore(Joystick.Device->info(), "Write", written); });
+    reportKeptWrite(sent, TransferKind::Write, written, noHistory);
 }

@@ -46,6 +46,14 @@ QString failureDetail(const HidResult &result)
     return QString::fromStdString(result.detail);
 }
 
+QString noHistoryText(const FileProblem &problem)
+{
+    // The system's word where there is one ("No space left on device"); the
+    // tooltip names the folder.
+    const std::string cause = problem.error ? problem.error.message() : problem.message;
+    return QCoreApplication::translate("Status", "No history was kept: %1").arg(QString::fromStdString(cause));
+}
+
 QString reportTooShortText(int featureLength)
 {
     return QCoreApplication::translate("Status", "Joystick reports are too short (%1 bytes)").arg(featureLength);

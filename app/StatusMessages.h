@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HidResult.h"
+#include "SmallFiles.h"
 
 #include <QString>
 
@@ -11,6 +12,10 @@ enum class TransferKind { Read, Write, Command };
 
 QString failureText(TransferKind transfer, const HidResult &result);
 QString failureDetail(const HidResult &result);
+
+// The window's Write or Default went out, but what the joystick held
+// before it was not kept in the history.
+QString noHistoryText(const FileProblem &problem);
 
 // The joystick's feature report cannot carry the whole parameter block.
 QString reportTooShortText(int featureLength);

@@ -58,7 +58,8 @@ std::size_t DeviceOperations::blockReportLength() const
     return m_joystick.Device->featureTransferSize(kReportId, m_joystick.FeatureLen);
 }
 
-OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group)
+OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group,
+                                               const BeforeSending &beforeSending)
 {
     buildShortCommand(m_frame, code, group);
     if (!m_joystick.Device)
@@ -66,6 +67,8 @@ OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t 
     const SequenceLock held = holdJoystick();
     if (!held)
         return failed(code, held.result());
+    if (beforeSending)
+        beforeSending();
     if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
         return failed(code, std::move(sent));
     return done(code);
@@ -129,7 +132,7 @@ OperationResult DeviceOperations::fetchParamBlock()
     return done(CmdReadParam);
 }
 
-OperationResult DeviceOperations::writeParamBlock(const ParamTable &table)
+OperationResult DeviceOperations::writeParamBlock(const ParamTable &table, const BeforeSending &beforeSending)
 {
     buildWriteFrame(m_frame, table);
     if (!m_joystick.Device)
@@ -139,6 +142,8 @@ OperationResult DeviceOperations::writeParamBlock(const ParamTable &table)
     const SequenceLock held = holdJoystick();
     if (!held)
         return failed(CmdWriteParam, held.result());
+    if (beforeSending)
+        beforeSending();
     if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
         return failed(CmdWriteParam, std::move(sent));
     return done(CmdWriteParam);

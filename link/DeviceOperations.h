@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // The pauses, in milliseconds.
 inline constexpr int kPrepareDelayMs = 5;    // before the prepare command
@@ -54,8 +55,13 @@ public:
     // operations (the read on connection: prepare, then the block).
     SequenceLock holdJoystick() const;
 
+    // Called with the joystick held, right before a frame that changes its
+    // settings goes out: the moment to record what it held.
+    using BeforeSending = std::function<void()>;
+
     // Builds and ciphers a short command; sends it when a joystick is connected.
-    OperationResult shortCommand(std::uint16_t code, std::uint8_t group = kGroup);
+    OperationResult shortCommand(std::uint16_t code, std::uint8_t group = kGroup,
+                                 const BeforeSending &beforeSending = {});
 
     // Pauses, then sends the prepare command if a joystick is connected.
     // False, with nothing sent, when none is; true when one is, even if the
@@ -69,7 +75,7 @@ public:
     BlockReadResult readParamBlock();
 
     // Builds the write frame from `table`; sends it whole or not at all.
-    OperationResult writeParamBlock(const ParamTable &table);
+    OperationResult writeParamBlock(const ParamTable &table, const BeforeSending &beforeSending = {});
 
     // The prepare command, then the bootloader pair, with their pauses.
     // Stops at once, after the first pause, without a joystick.

@@ -151,22 +151,34 @@ std::uint64_t HistoryStore::newestSequence() const
 std::vector<StoredEntry> HistoryStore::entries(FileProblem *problem) const
 {
     std::vector<StoredEntry> entries;
-    for (const EntryFile &file : entryFiles(problem)) {
-        StoredEntry stored{file.sequence, file.path, std::nullopt, {}};
-        if (const std::optional<std::string> text = readSmallFile(file.path, kLargestEntry, &stored.problem)) {
-            stored.entry = readHistoryEntry(*text, &stored.problem);
-            // A folder shared by two joysticks whose names differ only in
-            // what a folder name cannot hold: each keeps to its own entries.
-            if (stored.entry && stored.entry->stick != m_stick) {
-                stored.problem = "it belongs to another joystick (" + stored.entry->stick + ")";
-                stored.entry.reset();
-            }
-        } else {
-            stored.problem = "it " + stored.problem;
-        }
-        entries.push_back(std::move(stored));
-    }
+    for (const EntryFile &file : entryFiles(problem))
+        entries.push_back(read(file));
     return entries;
+}
+
+std::optional<StoredEntry> HistoryStore::newestEntry(FileProblem *problem) const
+{
+    const std::vector<EntryFile> files = entryFiles(problem);
+    if (files.empty())
+        return std::nullopt;
+    return read(files.front());
+}
+
+StoredEntry HistoryStore::read(const EntryFile &file) const
+{
+    StoredEntry stored{file.sequence, file.path, std::nullopt, {}};
+    if (const std::optional<std::string> text = readSmallFile(file.path, kLargestEntry, &stored.problem)) {
+        stored.entry = readHistoryEntry(*text, &stored.problem);
+        // A folder shared by two joysticks whose names differ only in
+        // what a folder name cannot hold: each keeps to its own entries.
+        if (stored.entry && stored.entry->stick != m_stick) {
+            stored.problem = "it belongs to another joystick (" + stored.entry->stick + ")";
+            stored.entry.reset();
+        }
+    } else {
+        stored.problem = "it " + stored.problem;
+    }
+    return stored;
 }
 
 std::vector<HistoryStore::EntryFile> HistoryStore::entryFiles(FileProblem *problem) const

@@ -63,6 +63,10 @@ public:
     // cannot be listed, none, with the reason in *problem.
     std::vector<StoredEntry> entries(FileProblem *problem) const;
 
+    // The newest entry alone, read or not: nothing when there is none. When
+    // the folder cannot be listed, nothing, with the reason in *problem.
+    std::optional<StoredEntry> newestEntry(FileProblem *problem) const;
+
     // The sequence number of the newest entry, read or not; 0 when there
     // is none or the folder cannot be listed.
     std::uint64_t newestSequence() const;
@@ -74,6 +78,7 @@ private:
     };
     // Newest first; the files whose names are not an entry's are left out.
     std::vector<EntryFile> entryFiles(FileProblem *problem) const;
+    StoredEntry read(const EntryFile &file) const;
     void prune() const;
 
     std::string m_stick;

@@ -11,7 +11,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // A window on the in-memory HID backend, with a clock that only the
@@ -35,6 +39,14 @@ struct FormFixture : WindowReadout {
     FormFixture()
         : WindowReadout{&form}
     {
+        // The window as it is without its history; the history's own tests
+        // turn it on.
+        form.setHistoryEnvironment({[](const char *name) -> std::optional<std::string> {
+                                        return std::string_view(name) == "QORVANE_NO_HISTORY"
+                                                   ? std::optional<std::string>("1")
+                                                   : std::nullopt;
+                                    },
+                                    [] { return std::chrono::system_clock::time_point{}; }});
         backend->setClock([this] { return nowMs; });
         settle(); // the controller's first change event
     }
