@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "HidBackend.h"
 #include "HistoryEntry.h"
+#include "HistoryKeeper.h"
 #include "HistoryStore.h"
 #include "StickIdentity.h"
 
@@ -66,6 +67,19 @@ std::vector<HistoryEntry> keptEntries(CliBench &bench)
             entries.push_back(*stored.entry);
     }
     return entries;
+}
+
+// An entry as the window keeps it before its `button`.
+void keepWindowEntry(CliBench &bench, const char *button, const StickBlock &held, const StickBlock &written)
+{
+    HistoryEntry entry;
+    entry.command = std::string("Qorvane window: ") + button;
+    entry.calibrated = true;
+    entry.before = held;
+    entry.written = written;
+    FileProblem problem;
+    HistoryKeeper(bench.host, false).keep(bench.backend.devices().front(), entry, &problem);
+    QVERIFY2(!problem, problem.message.c_str());
 }
 
 // The codes received since `before` of them.
@@ -399,6 +413,75 @@ private slots:
         QVERIFY(QFile::exists(loaded.value(QStringLiteral("file")).toString()));
         QCOMPARE(loaded.value(QStringLiteral("changes")).toArray(),
                  QJsonArray({QJsonObject{{"value", "rudder.dz-high"}, {"before", 3.4}, {"after", 7.5}}}));
+    }
+
+    // The window's Default sent the joystick to its own defaults, which no
+    // one read: undo of the Write after it restores them and reads back.
+    void undoOfTheJoysticksDefaults()
+    {
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        keepWindowEntry(bench, "Write", StickBlock::defaults(), StickBlock{JoystickEmulator::userBlock().table});
+
+        const CliRun dryRun = bench.run({"undo", "--dry-run"});
+        QCOMPARE(dryRun.exitCode, 0);
+        QVERIFY2(dryRun.err.contains(QStringLiteral("undo would restore the joystick's own defaults")),
+                 qPrintable(dryRun.err));
+        QCOMPARE(bench.codes(), kRead);
+
+        const CliRun undo = bench.run({"undo"});
+        QCOMPARE(undo.exitCode, 0);
+        QVERIFY2(undo.err.startsWith(QStringLiteral("putting back the joystick's own defaults, which it held before "
+                                                    "\"Qorvane window: Write\" at 2027-01-15T08:00:00Z\n")),
+                 qPrintable(undo.err));
+        QVERIFY2(undo.err.contains(QStringLiteral("restored the defaults of Qorvane Test Joystick")),
+                 qPrintable(undo.err));
+        QCOMPARE(codesSince(bench, kRead.size()),
+                 (Codes{Code::Prepare, Code::ReadParam, Code::Defaults, Code::Prepare, Code::ReadParam}));
+        QCOMPARE(bench.emulator.block().table, JoystickEmulator::defaultBlock().table);
+        QVERIFY(undo.out.contains(QStringLiteral("x.dz-low")));
+
+        // Its own entry: what the restore replaced, and that it restored.
+        const HistoryEntry newest = keptEntries(bench).front();
+        QCOMPARE(newest.command, std::string("qorvanectl undo"));
+        QCOMPARE(newest.before, StickBlock{JoystickEmulator::userBlock().table});
+        QCOMPARE(newest.written, StickBlock::defaults());
+    }
+
+    // Each entry names the program and the command, and what it changed
+    // from its own blocks: a Write of the window is no longer counted with
+    // the set before it.
+    void historyNamesEachProgram()
+    {
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        QCOMPARE(bench.run({"set", "x.dz-low=4.2"}).exitCode, 0);
+        ParamTable windowWrite = bench.emulator.block().table;
+        windowWrite[tableIndex(kRowResolution, 5)] = 9;
+        keepWindowEntry(bench, "Write", StickBlock{bench.emulator.block().table}, StickBlock{windowWrite});
+        bench.emulator.setBlock({windowWrite, bench.emulator.block().flags});
+        keepWindowEntry(bench, "Default", StickBlock{windowWrite}, StickBlock::defaults());
+        keepWindowEntry(bench, "Write", StickBlock::defaults(), StickBlock{windowWrite});
+
+        const CliRun text = bench.run({"history"});
+        QCOMPARE(text.exitCode, 0);
+        const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(
+            lines[1].simplified().endsWith(QStringLiteral("Qorvane window: Write from the joystick's own defaults")),
+            qPrintable(text.out));
+        QVERIFY2(
+            lines[2].simplified().endsWith(QStringLiteral("Qorvane window: Default to the joystick's own defaults")),
+            qPrintable(text.out));
+        QVERIFY2(lines[3].simplified().endsWith(QStringLiteral("Qorvane window: Write rudder.resolution 12 -> 9")),
+                 qPrintable(text.out));
+        QVERIFY2(lines[4].simplified().endsWith(QStringLiteral("qorvanectl set x.dz-low=4.2 x.dz-low 2.3 -> 4.2")),
+                 qPrintable(text.out));
+
+        const QJsonArray list = QJsonDocument::fromJson(bench.run({"history", "--json"}).out.toUtf8()).array();
+        QCOMPARE(list.size(), 4);
+        QCOMPARE(list[1].toObject().value(QStringLiteral("command")).toString(),
+                 QStringLiteral("Qorvane window: Default"));
+        QVERIFY(list[1].toObject().value(QStringLiteral("changes")).isNull());
+        QCOMPARE(list[1].toObject().value(QStringLiteral("defaults")).toString(), QStringLiteral("after"));
     }
 };
 
