@@ -130,6 +130,7 @@ private slots:
     void usesOnlyTheConfigurationNode_data();
     void usesOnlyTheConfigurationNode();
     void takesTurnsWithTwoQorvanectlLoops();
+    void keepsOneHistoryWithQorvanectl();
     void losesTheJoystickDuringTheBootloaderSequence_data();
     void losesTheJoystickDuringTheBootloaderSequence();
     void cleanupTestCase();
@@ -549,6 +550,90 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
     // and a show (prepare, request); each window round: a write, a prepare
     // and a request.
     QCOMPARE(joystick.codes.size(), 2 + passes * (2 * 5 + 2) + windowRounds * 3);
+}
+
+// The window and qorvanectl keep one history of the stick and take turns
+// on it: undo after the window's Default puts back what the Default
+// replaced, and undo after a Write of the window puts back exactly what
+// set had written before it. The window sends no frame for its history.
+void TestKernelGuest::keepsOneHistoryWithQorvanectl()
+{
+    const QString qorvanectl = qEnvironmentVariable("QORVANE_CTL");
+    if (!QFileInfo(qorvanectl).isExecutable())
+        QSKIP("QORVANE_CTL names no qorvanectl");
+    // qorvanectl's exit code, with what it printed in `out`.
+    QByteArray out;
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(qorvanectl, arguments);
+        const bool finished = process.waitForFinished(kPlugTimeoutMs);
+        out = process.readAllStandardOutput();
+        return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+
+    // A stick of its own serial number, and so a history of its own.
+    QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+    QVERIFY(startFrontend({QStringLiteral("--serial"), QStringLiteral("QS-HISTORY")}));
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Timer3->isActive() && gridShows(m_defaults.table), kPlugTimeoutMs);
+
+    // 1. the window's Write
+    m_form->ParamEdits.at(0)->setValue(1.5); // X, low dead zone
+    click("sButton1");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 3, kPlugTimeoutMs);
+    const JoystickEmulator::ParamTable windowWrite = frontendState().table;
+    QCOMPARE(windowWrite[0], 15);
+
+    // 2. the window's Default
+    click("sButton2");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 4, kPlugTimeoutMs);
+    QCOMPARE(frontendState().table, m_defaults.table);
+
+    // 3. undo: back to the block the Default replaced
+    QCOMPARE(run({QStringLiteral("undo")}), 0);
+    QCOMPARE(frontendState().table, windowWrite);
+
+    // 4. set
+    QCOMPARE(run({QStringLiteral("set"), QStringLiteral("y.dz-high=4.4"), QStringLiteral("rudder.resolution=9")}), 0);
+    const JoystickEmulator::ParamTable bySet = frontendState().table;
+    QCOMPARE(bySet[8 + 1], 44);
+
+    // 5. the window's Write, over what set wrote
+    const qsizetype sent = frontendState().codes.size();
+    m_form->ParamEdits.at(2 * 3)->setValue(7.7); // Twist, low dead zone
+    click("sButton1");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), sent + 1, kPlugTimeoutMs);
+    QVERIFY(frontendState().table != bySet);
+
+    // 6. undo: exactly what set had written
+    QCOMPARE(run({QStringLiteral("undo")}), 0);
+    QCOMPARE(frontendState().table, bySet);
+
+    QCOMPARE(run({QStringLiteral("history")}), 0);
+    const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() == 7, out.constData());
+    const QStringList commands{QStringLiteral("qorvanectl undo"),
+                               QStringLiteral("Qorvane window: Write"),
+                               QStringLiteral("qorvanectl set y.dz-high=4.4 rudder.resolution=9"),
+                               QStringLiteral("qorvanectl undo"),
+                               QStringLiteral("Qorvane window: Default"),
+                               QStringLiteral("Qorvane window: Write")};
+    for (qsizetype i = 0; i < commands.size(); ++i)
+        QVERIFY2(lines[i + 1].contains(QStringLiteral("  ") + commands[i] + QStringLiteral("  ")), out.constData());
+
+    // The window's own frames are its buttons' alone: a write, the
+    // defaults, a write; each qorvanectl write is prepare, read, write,
+    // prepare, read; history reads nothing, as every entry says what its
+    // command wrote.
+    const QStringList command{QStringLiteral("0010"), QStringLiteral("0012"), QStringLiteral("0011"),
+                              QStringLiteral("0010"), QStringLiteral("0012")};
+    const FrontendState joystick = frontendState();
+    QCOMPARE(joystick.codes, QStringList({QStringLiteral("0010"), QStringLiteral("0012"), QStringLiteral("0011"),
+                                          QStringLiteral("0013")})
+                                 + command + command + QStringList{QStringLiteral("0011")} + command);
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
 }
 
 // Pulled out during a command of the bootloader sequence: only the loss of
