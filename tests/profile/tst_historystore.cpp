@@ -1,6 +1,7 @@
 // The history Qorvane's programs keep of what they overwrote, in the
 // profile library: the entry format, where the history lives, the folders
 // of the sticks, pruning and a history that cannot be written.
+#include "HeldBlock.h"
 #include "HidBackend.h"
 #include "HistoryEntry.h"
 #include "HistoryStore.h"
@@ -446,6 +447,69 @@ private slots:
         QVERIFY2(message.find("Not a directory") != std::string::npos
                      || message.find("File exists") != std::string::npos,
                  message.c_str());
+    }
+
+    // What a program that writes without reading knows the joystick holds:
+    // what it learnt, unless the newest entry was made since and says what
+    // its command wrote. One that does not say leaves nothing known.
+    void heldBlock_data()
+    {
+        QTest::addColumn<bool>("learnt");
+        QTest::addColumn<int>("newest"); // sequence of the newest entry; 0: none
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("held"); // "learnt", "written", "defaults", "" (nothing known)
+
+        QTest::newRow("nothing learnt this connection") << false << 0 << ""
+                                                        << "";
+        QTest::newRow("no entry") << true << 0 << ""
+                                  << "learnt";
+        QTest::newRow("newest entry older than the learning") << true << 7 << "written"
+                                                              << "learnt";
+        QTest::newRow("another program wrote since") << true << 8 << "written"
+                                                     << "written";
+        QTest::newRow("another program restored the defaults since") << true << 8 << "defaults"
+                                                                     << "defaults";
+        QTest::newRow("an entry of an earlier version since") << true << 8 << "earlier"
+                                                              << "";
+        QTest::newRow("a damaged entry since") << true << 8 << "damaged"
+                                               << "";
+    }
+
+    void heldBlock()
+    {
+        QFETCH(bool, learnt);
+        QFETCH(int, newest);
+        QFETCH(QString, entry);
+        QFETCH(QString, held);
+
+        HeldBlock block;
+        ParamTable read{};
+        read.fill(1);
+        if (learnt)
+            block.learn(StickBlock{read}, true, 7);
+        std::optional<StoredEntry> stored;
+        if (newest != 0) {
+            stored = StoredEntry{static_cast<std::uint64_t>(newest), "entry.json", testEntry(), {}};
+            if (entry == QLatin1String("defaults"))
+                stored->entry->written = StickBlock::defaults();
+            else if (entry == QLatin1String("earlier"))
+                stored->entry->written.reset();
+            else if (entry == QLatin1String("damaged"))
+                stored->entry.reset();
+        }
+
+        const std::optional<HeldBlock::Held> now = block.now(stored);
+        if (held.isEmpty()) {
+            QVERIFY(!now);
+            return;
+        }
+        QVERIFY(now);
+        if (held == QLatin1String("learnt"))
+            QCOMPARE(now->block, StickBlock{read});
+        else if (held == QLatin1String("written"))
+            QCOMPARE(now->block, testEntry().written.value());
+        else
+            QCOMPARE(now->block, StickBlock::defaults());
     }
 };
 
