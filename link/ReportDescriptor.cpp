@@ -1,45 +1,18 @@
 #include "ReportDescriptor.h"
 
+#include "DescriptorItems.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
 
-// Item layout and tags from the HID 1.11 specification, sections 6.2.2.2 to
-// 6.2.2.8. Only what decides report lengths is tracked: Report Size, Report
-// Count and Report ID (with Push and Pop, which save and restore them), the
-// three data main items, and collections for balance. Everything else is
-// stepped over by its declared size.
+// Only what decides report lengths is tracked: Report Size, Report Count
+// and Report ID (with Push and Pop, which save and restore them), the three
+// data main items, and collections for balance. Everything else is stepped
+// over by its declared size.
 namespace {
 
-// Short item prefix: bSize in bits 0-1, bType in bits 2-3, bTag in bits 4-7.
-constexpr std::uint8_t kSizeMask = 0x03;
-constexpr unsigned kTypeShift = 2;
-constexpr std::uint8_t kTypeMask = 0x03;
-constexpr unsigned kTagShift = 4;
-constexpr std::array<std::size_t, 4> kShortItemDataSizes = {0, 1, 2, 4};
-
-// Long item: the prefix, then bDataSize and bLongItemTag, then the data.
-constexpr std::uint8_t kLongItemPrefix = 0xFE;
-constexpr std::size_t kLongItemHeaderSize = 3;
-constexpr std::size_t kLongItemDataSizeOffset = 1;
-
-enum ItemType : std::uint8_t { Main = 0, Global = 1, Local = 2, Reserved = 3 };
-
-enum MainTag : std::uint8_t {
-    Input = 0x8,
-    Output = 0x9,
-    Collection = 0xA,
-    Feature = 0xB,
-    EndCollection = 0xC,
-};
-
-enum GlobalTag : std::uint8_t {
-    ReportSize = 0x7,
-    ReportId = 0x8,
-    ReportCount = 0x9,
-    Push = 0xA,
-    Pop = 0xB,
-};
+using namespace descriptor;
 
 constexpr std::uint32_t kMaxReportId = 255;
 // Slot 0 holds the reports of a device that numbers none, and whatever a
@@ -62,15 +35,6 @@ using BitTally = std::array<std::array<std::uint64_t, kReportSlots>, kDirections
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
 {
     return a > kMaxBits - b ? kMaxBits : a + b;
-}
-
-// Little-endian, as all item data is.
-std::uint32_t readUnsigned(const std::uint8_t *bytes, std::size_t count)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = count; i > 0; --i)
-        value = (value << 8) | bytes[i - 1];
-    return value;
 }
 
 // Whole bytes for `reportBits` data bits, plus the report ID byte.
@@ -100,9 +64,6 @@ ReportLengths refused(ReportDescriptorFault fault, std::size_t offset)
 
 ReportLengths parseReportLengths(const std::uint8_t *data, std::size_t size)
 {
-    if (data == nullptr)
-        size = 0;
-
     BitTally bits{};
     GlobalState state;
     std::array<GlobalState, kReportDescriptorPushDepth> pushed{};
@@ -110,30 +71,15 @@ ReportLengths parseReportLengths(const std::uint8_t *data, std::size_t size)
     std::size_t collectionDepth = 0;
     bool usesReportIds = false;
 
-    std::size_t pos = 0;
-    while (pos < size) {
-        const std::size_t itemStart = pos;
-        const std::uint8_t prefix = data[pos];
-        const std::size_t remaining = size - pos;
-
-        if (prefix == kLongItemPrefix) {
-            if (remaining < kLongItemHeaderSize)
-                return refused(ReportDescriptorFault::TruncatedItem, itemStart);
-            const std::size_t dataSize = data[pos + kLongItemDataSizeOffset];
-            if (remaining - kLongItemHeaderSize < dataSize)
-                return refused(ReportDescriptorFault::TruncatedItem, itemStart);
-            pos += kLongItemHeaderSize + dataSize;
+    ItemReader reader(data, size);
+    Item item;
+    while (reader.next(&item)) {
+        if (item.isLong)
             continue;
-        }
-
-        const std::size_t dataSize = kShortItemDataSizes[prefix & kSizeMask];
-        if (remaining - 1 < dataSize)
-            return refused(ReportDescriptorFault::TruncatedItem, itemStart);
-        const std::uint32_t value = readUnsigned(data + pos + 1, dataSize);
-        pos += 1 + dataSize;
-
-        const auto type = static_cast<std::uint8_t>((prefix >> kTypeShift) & kTypeMask);
-        const auto tag = static_cast<std::uint8_t>(prefix >> kTagShift);
+        const std::size_t itemStart = item.offset;
+        const std::uint32_t value = item.value;
+        const std::uint8_t type = item.type;
+        const std::uint8_t tag = item.tag;
 
         if (type == Main) {
             auto addField = [&](Direction direction) {
@@ -191,6 +137,8 @@ ReportLengths parseReportLengths(const std::uint8_t *data, std::size_t size)
         }
     }
 
+    if (reader.truncated())
+        return refused(ReportDescriptorFault::TruncatedItem, reader.offset());
     if (collectionDepth != 0)
         return refused(ReportDescriptorFault::UnbalancedCollection, size);
 

@@ -1,0 +1,74 @@
+#pragma once
+
+// The items of a HID report descriptor, one at a time (HID 1.11, sections
+// 6.2.2.2 to 6.2.2.8): what every reader of a descriptor needs before it
+// can tell what the items mean. Reads nothing outside the buffer it is
+// given, whatever the bytes say.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace descriptor {
+
+enum ItemType : std::uint8_t { Main = 0, Global = 1, Local = 2, Reserved = 3 };
+
+enum MainTag : std::uint8_t {
+    Input = 0x8,
+    Output = 0x9,
+    Collection = 0xA,
+    Feature = 0xB,
+    EndCollection = 0xC,
+};
+
+enum GlobalTag : std::uint8_t {
+    UsagePage = 0x0,
+    LogicalMinimum = 0x1,
+    LogicalMaximum = 0x2,
+    ReportSize = 0x7,
+    ReportId = 0x8,
+    ReportCount = 0x9,
+    Push = 0xA,
+    Pop = 0xB,
+};
+
+enum LocalTag : std::uint8_t {
+    Usage = 0x0,
+    UsageMinimum = 0x1,
+    UsageMaximum = 0x2,
+};
+
+// Bits of the data of an Input, Output or Feature item.
+inline constexpr std::uint32_t kMainConstant = 0x01; // padding, not data
+inline constexpr std::uint32_t kMainVariable = 0x02; // one field per usage, not an array of usage indices
+
+struct Item {
+    std::size_t offset = 0; // where the item starts
+    bool isLong = false;    // a long item, which no reader here gives a meaning
+    std::uint8_t type = Main;
+    std::uint8_t tag = 0;
+    std::size_t dataSize = 0;
+    std::uint32_t value = 0; // the data, little-endian, zero-extended
+
+    // The data as a two's complement number of its own size.
+    std::int32_t signedValue() const;
+};
+
+class ItemReader {
+public:
+    // `data` may be null when `size` is 0.
+    ItemReader(const std::uint8_t *data, std::size_t size);
+
+    // The next item; false at the end of the descriptor, or when the next
+    // item runs past it (truncated() then tells).
+    bool next(Item *item);
+    bool truncated() const { return m_truncated; }
+    std::size_t offset() const { return m_pos; }
+
+private:
+    const std::uint8_t *m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+    bool m_truncated = false;
+};
+
+} // namespace descriptor
