@@ -20,6 +20,10 @@ public:
     {
         return backend().open(device, error);
     }
+    std::unique_ptr<HidInputReader> openInput(const HidDeviceInfo &device, HidResult *error) override
+    {
+        return backend().openInput(device, error);
+    }
     HidResult checkAccess(const HidDeviceInfo &device) const override { return backend().checkAccess(device); }
     HidChangeHandle changeHandle() const override { return backend().changeHandle(); }
     bool processChanges() override { return backend().processChanges(); }

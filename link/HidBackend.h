@@ -6,7 +6,9 @@
 // thread only.
 
 #include "HidResult.h"
+#include "InputReports.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -77,6 +79,24 @@ public:
     virtual void unlock() = 0;
 };
 
+// A device's input reports: what it says of its axes and buttons, read
+// without sending it anything and without its lock, so that a reader runs
+// beside every program that talks to the device. Used from one thread at a
+// time (not necessarily the one that opened it).
+class HidInputReader {
+public:
+    virtual ~HidInputReader() = default;
+
+    // The axes and buttons the device declares for its input reports.
+    virtual const InputLayout &layout() const = 0;
+
+    // Waits at most `timeout` for the next input report and says what it
+    // carries. Ok with HidResult::transferred 0 when none came in time,
+    // else the report's length; DeviceGone once the device has gone.
+    // Reports are never skipped: each call takes the oldest one waiting.
+    virtual HidResult read(InputReading *reading, std::chrono::milliseconds timeout) = 0;
+};
+
 // What a caller waits on to learn that the set of devices may have changed:
 // a file descriptor that becomes readable, or on Windows an event handle
 // that becomes signalled.
@@ -110,6 +130,10 @@ public:
 
     // Opens the device read-write. On failure returns null and fills *error.
     virtual std::unique_ptr<HidConnection> open(const HidDeviceInfo &device, HidResult *error) = 0;
+
+    // Opens the device for its input reports alone. On failure returns null
+    // and fills *error.
+    virtual std::unique_ptr<HidInputReader> openInput(const HidDeviceInfo &device, HidResult *error) = 0;
 
     // Whether open() would be allowed, without opening (used to tell the user
     // early that a permission rule is missing).

@@ -1,6 +1,7 @@
 #include "LinuxHidBackend.h"
 
 #include "HidrawConnection.h"
+#include "HidrawInput.h"
 #include "HidrawSysfs.h"
 
 #include <cerrno>
@@ -154,6 +155,21 @@ std::unique_ptr<HidConnection> LinuxHidBackend::openPresent(const HidDeviceInfo 
         return nullptr;
     }
     return hidraw::makeConnection(fd, device.path);
+}
+
+std::unique_ptr<HidInputReader> LinuxHidBackend::openInputPresent(const HidDeviceInfo &device, HidResult &failure)
+{
+    // Reading alone: the node is never written to, so no frame can leave.
+    int fd = -1;
+    do {
+        fd = ::open(device.path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int openError = errno;
+        failure = hidraw::resultFromErrno(openError, "open " + device.path);
+        return nullptr;
+    }
+    return hidraw::makeInputReader(fd, device.path, &failure);
 }
 
 HidResult LinuxHidBackend::checkAccessPresent(const HidDeviceInfo &device) const

@@ -27,6 +27,7 @@ public:
 
 protected:
     std::unique_ptr<HidConnection> openPresent(const HidDeviceInfo &device, HidResult &failure) override;
+    std::unique_ptr<HidInputReader> openInputPresent(const HidDeviceInfo &device, HidResult &failure) override;
     HidResult checkAccessPresent(const HidDeviceInfo &device) const override;
 
 private:

@@ -23,6 +23,17 @@ std::unique_ptr<HidConnection> SystemHidBackend::open(const HidDeviceInfo &devic
     return connection;
 }
 
+std::unique_ptr<HidInputReader> SystemHidBackend::openInput(const HidDeviceInfo &device, HidResult *error)
+{
+    HidResult result = checkStillPresent(device);
+    std::unique_ptr<HidInputReader> reader;
+    if (result)
+        reader = openInputPresent(device, result);
+    if (error)
+        *error = reader ? HidResult::ok() : std::move(result);
+    return reader;
+}
+
 HidResult SystemHidBackend::checkAccess(const HidDeviceInfo &device) const
 {
     if (HidResult present = checkStillPresent(device); !present)

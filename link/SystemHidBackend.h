@@ -16,12 +16,16 @@ class SystemHidBackend : public HidBackend {
 public:
     std::vector<HidDeviceInfo> devices() const final;
     std::unique_ptr<HidConnection> open(const HidDeviceInfo &device, HidResult *error) final;
+    std::unique_ptr<HidInputReader> openInput(const HidDeviceInfo &device, HidResult *error) final;
     HidResult checkAccess(const HidDeviceInfo &device) const final;
 
 protected:
     // Opens a device that is still present; on failure returns null and
     // says why in `failure`.
     virtual std::unique_ptr<HidConnection> openPresent(const HidDeviceInfo &device, HidResult &failure) = 0;
+    // Opens a device that is still present for its input reports; on
+    // failure returns null and says why in `failure`.
+    virtual std::unique_ptr<HidInputReader> openInputPresent(const HidDeviceInfo &device, HidResult &failure) = 0;
     // Whether a device that is still present may be opened.
     virtual HidResult checkAccessPresent(const HidDeviceInfo &device) const = 0;
 

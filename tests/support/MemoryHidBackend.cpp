@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,6 +57,39 @@ public:
 private:
     MemoryHidBackend &m_backend;
     int m_device;
+};
+
+class MemoryHidBackend::InputReader : public HidInputReader {
+public:
+    InputReader(const DeviceTraits &traits, std::string path)
+        : m_layout(parseInputLayout(traits.inputDescriptor.data(), traits.inputDescriptor.size()))
+        , m_reports(traits.inputReports.begin(), traits.inputReports.end())
+        , m_vanish(traits.vanishAfterInput)
+        , m_path(std::move(path))
+    {
+    }
+
+    const InputLayout &layout() const override { return m_layout; }
+
+    HidResult read(InputReading *reading, std::chrono::milliseconds timeout) override
+    {
+        if (m_reports.empty()) {
+            if (m_vanish)
+                return statusResult(HidStatus::DeviceGone, "read " + m_path);
+            std::this_thread::sleep_for(timeout);
+            return HidResult::ok(0);
+        }
+        const std::vector<std::uint8_t> report = std::move(m_reports.front());
+        m_reports.pop_front();
+        *reading = decodeInputReport(m_layout, report.data(), report.size());
+        return HidResult::ok(report.size());
+    }
+
+private:
+    InputLayout m_layout;
+    std::deque<std::vector<std::uint8_t>> m_reports;
+    bool m_vanish;
+    std::string m_path;
 };
 
 MemoryHidBackend::MemoryHidBackend()
@@ -234,6 +268,28 @@ std::unique_ptr<HidConnection> MemoryHidBackend::open(const HidDeviceInfo &info,
     find(info, &id);
     ++m_devices[id].opens;
     return std::make_unique<Connection>(*this, id);
+}
+
+std::unique_ptr<HidInputReader> MemoryHidBackend::openInput(const HidDeviceInfo &info, HidResult *error)
+{
+    HidResult access = checkAccess(info);
+    if (!access) {
+        if (error)
+            *error = access;
+        return nullptr;
+    }
+    int id = 0;
+    find(info, &id);
+    ++m_devices[id].inputOpens;
+    if (error)
+        *error = HidResult::ok();
+    return std::make_unique<InputReader>(m_devices[id].traits, info.path);
+}
+
+int MemoryHidBackend::inputOpenCount(int device) const
+{
+    auto it = m_devices.find(device);
+    return it == m_devices.end() ? 0 : it->second.inputOpens;
 }
 
 HidResult MemoryHidBackend::transfer(int id, Direction direction, std::uint8_t *data, std::size_t size)

@@ -31,6 +31,15 @@ public:
         std::optional<std::set<std::uint8_t>> featureReportIds;
         std::string serialNumber;
         std::string usbPort;
+        // What its report descriptor declares of input reports (the whole
+        // descriptor may be given); empty: none.
+        std::vector<std::uint8_t> inputDescriptor;
+        // The input reports, report ID first (0 where the descriptor numbers
+        // none), that each reader opened on the device receives at once, in
+        // this order; then nothing more, or with vanishAfterInput the device
+        // going away.
+        std::vector<std::vector<std::uint8_t>> inputReports;
+        bool vanishAfterInput = false;
     };
 
     enum class Direction { Set, Get };
@@ -72,15 +81,21 @@ public:
     const std::vector<Transfer> &transfers() const { return m_transfers; }
     void clearTransfers() { m_transfers.clear(); }
     int openCount(int device) const;
+    // How many input readers were opened on the device.
+    int inputOpenCount(int device) const;
 
     std::vector<HidDeviceInfo> devices() const override;
     std::unique_ptr<HidConnection> open(const HidDeviceInfo &device, HidResult *error) override;
+    // The reader lives on its own, from a copy of the device's input
+    // traits, so that it may be read from another thread.
+    std::unique_ptr<HidInputReader> openInput(const HidDeviceInfo &device, HidResult *error) override;
     HidResult checkAccess(const HidDeviceInfo &device) const override;
     HidChangeHandle changeHandle() const override { return m_wakeRead; }
     bool processChanges() override;
 
 private:
     class Connection;
+    class InputReader;
     struct Device {
         DeviceTraits traits;
         bool plugged = true;
@@ -90,6 +105,7 @@ private:
         std::deque<HidStatus> getFailures;
         HidStatus openStatus = HidStatus::Ok;
         int opens = 0;
+        int inputOpens = 0;
         const void *lockHolder = nullptr; // a Connection, or the device itself for another program
     };
 

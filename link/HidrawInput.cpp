@@ -1,0 +1,116 @@
+#include "HidrawInput.h"
+
+#include "HidrawConnection.h"
+
+#include <array>
+#include <cerrno>
+#include <vector>
+
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// The kernel's HID_MAX_BUFFER_SIZE: no report it hands over is longer.
+constexpr std::size_t kMaxReportSize = 16384;
+
+class HidrawInputReader final : public HidInputReader {
+public:
+    HidrawInputReader(int fd, std::string path, InputLayout layout)
+        : m_fd(fd)
+        , m_path(std::move(path))
+        , m_layout(std::move(layout))
+        , m_buffer(kMaxReportSize + 1)
+    {
+    }
+    ~HidrawInputReader() override { ::close(m_fd); }
+    HidrawInputReader(const HidrawInputReader &) = delete;
+    HidrawInputReader &operator=(const HidrawInputReader &) = delete;
+
+    const InputLayout &layout() const override { return m_layout; }
+
+    HidResult read(InputReading *reading, std::chrono::milliseconds timeout) override
+    {
+        pollfd watched{m_fd, POLLIN, 0};
+        int ready = 0;
+        do {
+            ready = ::poll(&watched, 1, static_cast<int>(timeout.count()));
+        } while (ready < 0 && errno == EINTR);
+        if (ready < 0) {
+            const int error = errno;
+            return hidraw::resultFromErrno(error, "poll " + m_path);
+        }
+        if (ready == 0)
+            return HidResult::ok(0);
+        // A node whose device has gone says so by hanging up; its reads
+        // fail with EIO, which would read as a failed transfer.
+        if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watched.revents & POLLIN) == 0)
+            return HidResult::failure(HidStatus::DeviceGone, "read " + m_path + ": the device has been unplugged");
+
+        // hidraw starts a numbered report with its ID and an unnumbered one
+        // with its data; the report ID byte is made 0 for the latter.
+        std::uint8_t *const into = m_layout.usesReportIds ? m_buffer.data() : m_buffer.data() + 1;
+        m_buffer[0] = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(m_fd, into, kMaxReportSize);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            const int error = errno;
+            if (error == EAGAIN)
+                return HidResult::ok(0);
+            if (error == EIO)
+                return HidResult::failure(HidStatus::DeviceGone, "read " + m_path + ": the device has been unplugged");
+            return hidraw::resultFromErrno(error, "read " + m_path);
+        }
+        const std::size_t size = static_cast<std::size_t>(got) + (m_layout.usesReportIds ? 0 : 1);
+        *reading = decodeInputReport(m_layout, m_buffer.data(), size);
+        return HidResult::ok(size);
+    }
+
+private:
+    int m_fd;
+    std::string m_path;
+    InputLayout m_layout;
+    std::vector<std::uint8_t> m_buffer;
+};
+
+} // namespace
+
+namespace hidraw {
+
+std::unique_ptr<HidInputReader> makeInputReader(int fd, std::string path, HidResult *error)
+{
+    auto fail = [&](HidResult result) -> std::unique_ptr<HidInputReader> {
+        ::close(fd);
+        if (error)
+            *error = std::move(result);
+        return nullptr;
+    };
+    int descriptorSize = 0;
+    if (::ioctl(fd, HIDIOCGRDESCSIZE, &descriptorSize) < 0) {
+        const int ioctlError = errno;
+        return fail(resultFromErrno(ioctlError, "read the report descriptor of " + path));
+    }
+    hidraw_report_descriptor descriptor{};
+    descriptor.size = static_cast<__u32>(descriptorSize) > HID_MAX_DESCRIPTOR_SIZE ? HID_MAX_DESCRIPTOR_SIZE
+                                                                                   : static_cast<__u32>(descriptorSize);
+    if (::ioctl(fd, HIDIOCGRDESC, &descriptor) < 0) {
+        const int ioctlError = errno;
+        return fail(resultFromErrno(ioctlError, "read the report descriptor of " + path));
+    }
+    InputLayout layout = parseInputLayout(descriptor.value, descriptor.size);
+    if (layout.fault != ReportDescriptorFault::None) {
+        return fail(HidResult::failure(HidStatus::TransferFailed,
+                                       "the report descriptor of " + path + " does not parse ("
+                                           + describeReportDescriptorFault(layout.fault) + " at byte "
+                                           + std::to_string(layout.faultOffset) + ")"));
+    }
+    if (error)
+        *error = HidResult::ok();
+    return std::make_unique<HidrawInputReader>(fd, std::move(path), std::move(layout));
+}
+
+} // namespace hidraw
