@@ -62,3 +62,28 @@ std::vector<HidDeviceInfo> matchingJoysticks(const std::vector<HidDeviceInfo> &d
     }
     return joysticks;
 }
+
+std::vector<HidDeviceInfo> nodesOfStick(const std::vector<HidDeviceInfo> &devices, const HidDeviceInfo &joystick)
+{
+    t_Device record;
+    setMatchConstants(record);
+    auto sameStick = [&joystick](const HidDeviceInfo &node) {
+        if (node.instanceKey == joystick.instanceKey && node.path == joystick.path)
+            return true;
+        const bool portsKnown = !joystick.usbPort.empty() && !node.usbPort.empty();
+        if (!joystick.serialNumber.empty())
+            return node.serialNumber == joystick.serialNumber && (!portsKnown || node.usbPort == joystick.usbPort);
+        return portsKnown && node.usbPort == joystick.usbPort;
+    };
+    std::vector<HidDeviceInfo> nodes;
+    bool joystickListed = false;
+    for (const HidDeviceInfo &device : devices) {
+        if (matchesJoystick(record, device.setupClassGuid, device.vendorId, device.productId) && sameStick(device)) {
+            joystickListed = joystickListed || device.path == joystick.path;
+            nodes.push_back(device);
+        }
+    }
+    if (!joystickListed)
+        nodes.insert(nodes.begin(), joystick);
+    return nodes;
+}

@@ -40,3 +40,10 @@ bool isConfigurationNode(const HidDeviceInfo &device);
 // The joysticks among `devices`, in their order: the window's filter and
 // the configuration node's rule.
 std::vector<HidDeviceInfo> matchingJoysticks(const std::vector<HidDeviceInfo> &devices);
+
+// Every node of the stick that `joystick` (its configuration node) belongs
+// to, among `devices`, in their order, `joystick` included: the nodes that
+// pass the window's filter and share its serial number, else its port.
+// Where both nodes know their port it must match too, since cheap sticks
+// may share one serial number. Without serial and port the node stands alone.
+std::vector<HidDeviceInfo> nodesOfStick(const std::vector<HidDeviceInfo> &devices, const HidDeviceInfo &joystick);
