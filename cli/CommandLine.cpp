@@ -85,6 +85,9 @@ void addOption(CLI::App &command, const CommandOption &option, Invocation &invoc
         // positional name with '.' or '=' in it.
         command.add_option(option.name, invocation.assignments, option.help)->required()->type_name("AXIS.PARAM=VALUE");
         break;
+    case CommandOption::Kind::Count:
+        command.add_option(option.name, invocation.count, option.help)->check(CLI::PositiveNumber)->type_name("N");
+        break;
     }
 }
 

@@ -43,6 +43,12 @@ std::span<const CommandDefinition> commands()
          "Restart the joystick into its bootloader",
          {{Kind::Flag, "--yes", "Really do it", &Invocation::yes}},
          runBootloader},
+        {"watch",
+         "Show the joystick's axes and buttons live, as it reports them (q or Ctrl+C stops)",
+         {{Kind::Flag, "--json", "Print each report as a line of JSON (so does a watch whose output is no terminal)",
+           &Invocation::json},
+          {Kind::Count, "--count", "Stop after N reports"}},
+         runWatch},
         {"udev-rule", "Print the udev rule that gives the seat's user access", {}, runUdevRule},
     };
     return table;

@@ -10,6 +10,7 @@
 
 class CommandHistory;
 
+#include <cstddef>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -23,7 +24,8 @@ struct Invocation {
     const CommandDefinition *command = nullptr;
     std::string device;                   // --device: node, serial or port; empty: the only joystick
     bool noHistory = false;               // --no-history
-    bool json = false;                    // list, show, history
+    bool json = false;                    // list, show, history, watch
+    std::size_t count = 0;                // watch --count: the reports to show, 0 for no end
     std::string file;                     // save, load
     bool dryRun = false;                  // load, set, undo
     bool yes = false;                     // bootloader
@@ -45,6 +47,7 @@ struct CommandOption {
         Flag,        // `name` alone; sets `flag`
         File,        // one file name, required; goes to Invocation::file
         Assignments, // AXIS.PARAM=VALUE words, at least one; go to Invocation::assignments
+        Count,       // `name` with a whole number of at least 1; goes to Invocation::count
     };
     Kind kind = Kind::Flag;
     const char *name = ""; // "--dry-run", or how the help shows the argument ("FILE")
@@ -75,3 +78,4 @@ int runHistory(CommandContext &context);
 int runUndo(CommandContext &context);
 int runBootloader(CommandContext &context);
 int runUdevRule(CommandContext &context);
+int runWatch(CommandContext &context);

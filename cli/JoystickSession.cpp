@@ -51,25 +51,6 @@ std::string joystickList(const std::vector<HidDeviceInfo> &joysticks)
     return list;
 }
 
-// The failure of a HID call, for the joystick at `path`: no access (with
-// the advice above), the joystick went away, or the transfer failed.
-CommandFailure hidFailure(const HidResult &result, const std::string &path, const std::string &doing)
-{
-    const std::string detail = result.detail.empty() ? std::string() : " (" + result.detail + ")";
-    switch (result.status) {
-    case HidStatus::PermissionDenied:
-        return failed("no access to the joystick at " + path + detail + ".\n" + accessAdvice());
-    case HidStatus::DeviceGone:
-        return failed("the joystick went away while " + doing + detail);
-    case HidStatus::Busy:
-        return failed("the joystick is busy with another program; nothing was sent" + detail);
-    case HidStatus::TransferFailed:
-    case HidStatus::Ok:
-        break;
-    }
-    return failed("the joystick at " + path + ": " + doing + " failed" + detail);
-}
-
 // The failure of a device operation; `doing` says what it was ("reading
 // the parameter block").
 CommandFailure exchangeFailure(const OperationResult &exchange, const std::string &path, const std::string &doing)
@@ -102,6 +83,23 @@ std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend)
 std::string noJoystickFound()
 {
     return "no joystick found (vendor " + hexId(kJoystickVendorId) + ", product 5606 or 5607)";
+}
+
+CommandFailure hidFailure(const HidResult &result, const std::string &path, const std::string &doing)
+{
+    const std::string detail = result.detail.empty() ? std::string() : " (" + result.detail + ")";
+    switch (result.status) {
+    case HidStatus::PermissionDenied:
+        return failed("no access to the joystick at " + path + detail + ".\n" + accessAdvice());
+    case HidStatus::DeviceGone:
+        return failed("the joystick went away while " + doing + detail);
+    case HidStatus::Busy:
+        return failed("the joystick is busy with another program; nothing was sent" + detail);
+    case HidStatus::TransferFailed:
+    case HidStatus::Ok:
+        break;
+    }
+    return failed("the joystick at " + path + ": " + doing + " failed" + detail);
 }
 
 HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &device)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CommandFailure;
 struct CommandContext;
 
 // The joysticks connected now, as `list` shows them and as a command
@@ -28,6 +29,11 @@ std::string noJoystickFound();
 // or a `device` that names more than one (exit 2); both list the
 // joysticks. Nothing is opened or sent.
 HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &device);
+
+// The failure of a HID call, for the joystick at `path`: no access (with
+// the advice of accessAdvice()), the joystick went away while `doing`
+// ("opening it"), it is busy, or the call failed.
+CommandFailure hidFailure(const HidResult &result, const std::string &path, const std::string &doing);
 
 // One joystick for one command, running the window's sequences through
 // DeviceOperations. Every call throws a CommandFailure when the joystick

@@ -1,0 +1,202 @@
+#include "CommandFailure.h"
+#include "Commands.h"
+#include "Console.h"
+#include "DeviceFilter.h"
+#include "InputFeed.h"
+#include "JoystickSession.h"
+#include "TextOutput.h"
+#include "WatchView.h"
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// watch reads input reports only: it opens no feature connection, so it
+// sends the stick nothing and takes no lock, and runs beside the window and
+// every other command.
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The view is drawn at most this often, however fast the stick reports.
+constexpr std::chrono::milliseconds kFrameInterval{33};
+// How long a wait for reports lasts before a stop request is looked at.
+constexpr std::chrono::milliseconds kStopCheckInterval{100};
+
+constexpr char kCursorUp[] = "\x1b[%zuA";
+constexpr char kClearToEndOfLine[] = "\x1b[K";
+
+struct WatchedNodes {
+    std::vector<std::unique_ptr<HidInputReader>> readers;
+    std::vector<NodeState> states;
+
+    std::vector<HidInputReader *> readerPointers() const
+    {
+        std::vector<HidInputReader *> pointers;
+        for (const std::unique_ptr<HidInputReader> &reader : readers)
+            pointers.push_back(reader.get());
+        return pointers;
+    }
+};
+
+// Every node of the stick that declares axes or buttons. A node whose
+// descriptor cannot be read is left out with a warning; no access, or the
+// stick gone, ends the command.
+WatchedNodes openInputNodes(CommandContext &context, const HidDeviceInfo &joystick)
+{
+    WatchedNodes watched;
+    bool anyAxis = false;
+    for (const HidDeviceInfo &node : nodesOfStick(context.backend.devices(), joystick)) {
+        HidResult opened;
+        std::unique_ptr<HidInputReader> reader = context.backend.openInput(node, &opened);
+        if (!reader) {
+            if (opened.status != HidStatus::TransferFailed)
+                throw hidFailure(opened, node.path, "opening it");
+            context.err << "leaving out " << node.path << ": " << opened.detail << '\n';
+            continue;
+        }
+        const InputLayout &layout = reader->layout();
+        if (layout.axes.empty() && layout.buttons.empty())
+            continue;
+        anyAxis = anyAxis || !layout.axes.empty();
+        watched.states.emplace_back(node.path, layout);
+        watched.readers.push_back(std::move(reader));
+    }
+    if (!anyAxis)
+        throw failed("this stick reports no axes (" + describeJoystick(joystick) + ")");
+    return watched;
+}
+
+std::string nodeList(const WatchedNodes &watched)
+{
+    std::string list;
+    for (std::size_t node = 0; node < watched.states.size(); ++node) {
+        if (node > 0)
+            list += node + 1 == watched.states.size() ? " and " : ", ";
+        list += watched.states[node].path();
+    }
+    return list;
+}
+
+CommandFailure wentAway(const InputFeed &feed, const WatchedNodes &watched, const HidResult &failure)
+{
+    return hidFailure(failure, watched.states[feed.failedNode()].path(), "watching it");
+}
+
+bool countReached(const Invocation &invocation, std::size_t shown)
+{
+    return invocation.count != 0 && shown >= invocation.count;
+}
+
+void printJsonLines(CommandContext &context, WatchedNodes &watched)
+{
+    const StopRequests stop;
+    const Clock::time_point start = Clock::now();
+    InputFeed feed(watched.readerPointers());
+    context.err << "watching " << nodeList(watched) << "; Ctrl+C stops" << std::endl;
+
+    std::size_t shown = 0;
+    std::vector<ReceivedReport> batch;
+    while (!stop.requested() && !countReached(context.invocation, shown)) {
+        batch.clear();
+        const HidResult taken = feed.take(batch, kStopCheckInterval);
+        for (const ReceivedReport &report : batch) {
+            if (countReached(context.invocation, shown))
+                break;
+            const NodeState &node = watched.states[report.node];
+            context.out << reportJsonLine(report.time - start, node.path(), node.layout(), report.reading) << '\n';
+            ++shown;
+        }
+        context.out.flush();
+        if (!taken && !countReached(context.invocation, shown))
+            throw wentAway(feed, watched, taken);
+    }
+    if (const std::size_t dropped = feed.dropped(); dropped != 0)
+        context.err << dropped << " reports were dropped: the output did not keep up\n";
+}
+
+// Rewrites the view in place: up to its first line, then each line over
+// the old one.
+class LiveView {
+public:
+    LiveView(std::ostream &out, TerminalSession &terminal, std::string heading)
+        : m_out(out)
+        , m_terminal(terminal)
+        , m_heading(std::move(heading))
+    {
+    }
+
+    void draw(const std::vector<NodeState> &nodes)
+    {
+        // One column short of the edge: a full line would wrap on some
+        // terminals and throw the count of lines off.
+        const std::size_t width = m_terminal.columns() > 1 ? m_terminal.columns() - 1 : 1;
+        const std::vector<std::string> lines = watchViewLines(m_heading, nodes, width);
+        if (m_drawn > 0) {
+            char up[32];
+            std::snprintf(up, sizeof up, kCursorUp, m_drawn);
+            m_out << up;
+        }
+        for (const std::string &line : lines)
+            m_out << '\r' << line << kClearToEndOfLine << '\n';
+        m_out.flush();
+        m_drawn = lines.size();
+    }
+
+private:
+    std::ostream &m_out;
+    TerminalSession &m_terminal;
+    std::string m_heading;
+    std::size_t m_drawn = 0;
+};
+
+void showLive(CommandContext &context, const HidDeviceInfo &joystick, WatchedNodes &watched)
+{
+    const StopRequests stop;
+    TerminalSession terminal(context.out);
+    InputFeed feed(watched.readerPointers());
+    LiveView view(context.out, terminal, describeJoystick(joystick) + "; q or Ctrl+C stops");
+    view.draw(watched.states);
+
+    std::size_t shown = 0;
+    std::vector<ReceivedReport> batch;
+    Clock::time_point nextFrame = Clock::now() + kFrameInterval;
+    while (!stop.requested() && !countReached(context.invocation, shown)) {
+        const Clock::time_point now = Clock::now();
+        if (now < nextFrame) {
+            const char key = terminal.waitForKey(std::chrono::ceil<std::chrono::milliseconds>(nextFrame - now));
+            if (key == 'q' || key == 'Q')
+                break;
+            continue;
+        }
+        batch.clear();
+        const HidResult taken = feed.take(batch, std::chrono::milliseconds(0));
+        // Every report in turn, so that the view holds the newest value of
+        // each axis, whichever report carried it.
+        for (const ReceivedReport &report : batch) {
+            if (countReached(context.invocation, shown))
+                break;
+            watched.states[report.node].apply(report.reading);
+            ++shown;
+        }
+        if (!batch.empty())
+            view.draw(watched.states);
+        if (!taken && !countReached(context.invocation, shown))
+            throw wentAway(feed, watched, taken);
+        nextFrame = now + kFrameInterval;
+    }
+}
+
+} // namespace
+
+int runWatch(CommandContext &context)
+{
+    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.device);
+    WatchedNodes watched = openInputNodes(context, joystick);
+    if (context.invocation.json || !isTerminal(context.out))
+        printJsonLines(context, watched);
+    else
+        showLive(context, joystick, watched);
+    return ExitDone;
+}

@@ -1,0 +1,163 @@
+#include "WatchView.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kIndent = 2;
+constexpr std::size_t kMinNameWidth = 8;
+constexpr std::size_t kValueWidth = 7;   // -32768, 65535
+constexpr std::size_t kPercentWidth = 7; // 100.0 %
+// The bar keeps an odd width so that one cell is the centre.
+constexpr std::size_t kMinBarWidth = 11;
+constexpr std::size_t kMaxBarWidth = 61;
+
+std::string padRight(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string padLeft(const std::string &text, std::size_t width)
+{
+    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string cut(std::string text, std::size_t width)
+{
+    if (text.size() > width)
+        text.resize(width);
+    return text;
+}
+
+// Filled from the centre mark to the position, so that drift around the
+// centre and travel to either end read alike.
+std::string bar(std::optional<double> percent, std::size_t width)
+{
+    std::string cells(width, '-');
+    const std::size_t centre = width / 2;
+    if (percent) {
+        const double clamped = std::clamp(*percent, 0.0, 100.0) / 100.0;
+        const auto at = static_cast<std::size_t>(std::lround(clamped * static_cast<double>(width - 1)));
+        for (std::size_t cell = std::min(at, centre); cell <= std::max(at, centre); ++cell)
+            cells[cell] = '=';
+    }
+    cells[centre] = '|';
+    return "[" + cells + "]";
+}
+
+std::string axisLine(const InputAxis &axis, const std::optional<std::int64_t> &value, std::size_t nameWidth,
+                     std::size_t barWidth)
+{
+    std::string valueText = "-";
+    std::string percentText = "-";
+    std::optional<double> percent;
+    if (value) {
+        valueText = std::to_string(*value);
+        percent = positionPercent(axis, *value);
+        if (percent) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f %%", *percent);
+            percentText = text;
+        }
+    }
+    return std::string(kIndent, ' ') + padRight(axis.name, nameWidth) + " " + padLeft(valueText, kValueWidth) + " "
+           + padLeft(percentText, kPercentWidth) + "  " + bar(percent, barWidth);
+}
+
+std::string buttonsLine(const NodeState &node)
+{
+    std::string down;
+    for (std::size_t button = 0; button < node.layout().buttons.size(); ++button) {
+        if (node.buttonDown(button))
+            down += " " + std::to_string(node.layout().buttons[button].number);
+    }
+    return std::string(kIndent, ' ') + "buttons down:" + (down.empty() ? " none" : down);
+}
+
+} // namespace
+
+NodeState::NodeState(std::string path, InputLayout layout)
+    : m_path(std::move(path))
+    , m_layout(std::move(layout))
+    , m_axisValues(m_layout.axes.size())
+    , m_buttonsDown(m_layout.buttons.size(), false)
+{
+}
+
+void NodeState::apply(const InputReading &reading)
+{
+    for (const InputReading::AxisValue &value : reading.axes) {
+        if (value.axis < m_axisValues.size())
+            m_axisValues[value.axis] = value.value;
+    }
+    for (const InputReading::ButtonState &state : reading.buttons) {
+        if (state.button < m_buttonsDown.size())
+            m_buttonsDown[state.button] = state.down;
+    }
+}
+
+std::optional<double> positionPercent(const InputAxis &axis, std::int64_t value)
+{
+    if (axis.logicalMaximum <= axis.logicalMinimum)
+        return std::nullopt;
+    return static_cast<double>(value - axis.logicalMinimum) * 100.0
+           / static_cast<double>(axis.logicalMaximum - axis.logicalMinimum);
+}
+
+std::vector<std::string> watchViewLines(const std::string &heading, const std::vector<NodeState> &nodes,
+                                        std::size_t width)
+{
+    std::size_t nameWidth = kMinNameWidth;
+    for (const NodeState &node : nodes) {
+        for (const InputAxis &axis : node.layout().axes)
+            nameWidth = std::max(nameWidth, axis.name.size());
+    }
+    const std::size_t taken = kIndent + nameWidth + 1 + kValueWidth + 1 + kPercentWidth + 2 + 2;
+    std::size_t barWidth = width >= taken + kMinBarWidth ? std::min(width - taken, kMaxBarWidth) : kMinBarWidth;
+    if (barWidth % 2 == 0)
+        --barWidth;
+
+    std::vector<std::string> lines{cut(heading, width)};
+    for (const NodeState &node : nodes) {
+        lines.push_back(cut(node.path(), width));
+        for (std::size_t axis = 0; axis < node.layout().axes.size(); ++axis)
+            lines.push_back(cut(axisLine(node.layout().axes[axis], node.axisValue(axis), nameWidth, barWidth), width));
+        if (!node.layout().buttons.empty())
+            lines.push_back(cut(buttonsLine(node), width));
+    }
+    return lines;
+}
+
+std::string reportJsonLine(std::chrono::steady_clock::duration sinceStart, const std::string &node,
+                           const InputLayout &layout, const InputReading &reading)
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceStart).count();
+    char time[32];
+    std::snprintf(time, sizeof time, "%lld.%06lld", static_cast<long long>(micros / 1000000),
+                  static_cast<long long>(micros % 1000000));
+    std::string line = std::string("{\"time\": ") + time + ", \"node\": " + nlohmann::json(node).dump()
+                       + ", \"report\": " + std::to_string(reading.reportId) + ", \"axes\": {";
+    bool first = true;
+    for (const InputReading::AxisValue &value : reading.axes) {
+        if (value.axis >= layout.axes.size())
+            continue;
+        line += (first ? "" : ", ") + nlohmann::json(layout.axes[value.axis].name).dump() + ": "
+                + std::to_string(value.value);
+        first = false;
+    }
+    line += "}, \"buttons\": [";
+    first = true;
+    for (const InputReading::ButtonState &state : reading.buttons) {
+        if (!state.down || state.button >= layout.buttons.size())
+            continue;
+        line += (first ? "" : ", ") + std::to_string(layout.buttons[state.button].number);
+        first = false;
+    }
+    return line + "]}";
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// What `watch` shows: the live view of a stick's axes and buttons, and the
+// JSON line of one report. Text only; the terminal is Console.h's.
+
+#include "InputReports.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The newest value of every axis and button of one node.
+class NodeState {
+public:
+    NodeState(std::string path, InputLayout layout);
+
+    const std::string &path() const { return m_path; }
+    const InputLayout &layout() const { return m_layout; }
+    // Unset until a report carried the axis.
+    const std::optional<std::int64_t> &axisValue(std::size_t axis) const { return m_axisValues[axis]; }
+    bool buttonDown(std::size_t button) const { return m_buttonsDown[button]; }
+
+    void apply(const InputReading &reading);
+
+private:
+    std::string m_path;
+    InputLayout m_layout;
+    std::vector<std::optional<std::int64_t>> m_axisValues;
+    std::vector<bool> m_buttonsDown;
+};
+
+// Where `value` lies in the axis's logical range, 0 to 100 (beyond it when
+// the value is); unset for a range that is empty or backwards.
+std::optional<double> positionPercent(const InputAxis &axis, std::int64_t value);
+
+// The lines of the view, none longer than `width` characters: a heading,
+// then for each node its path, a line per axis (name, raw value, position
+// in percent, and a bar filled from the centre mark to the position) and
+// the buttons that are down.
+std::vector<std::string> watchViewLines(const std::string &heading, const std::vector<NodeState> &nodes,
+                                        std::size_t width);
+
+// One report as a line of JSON, without the newline:
+//   {"time": 0.012345, "node": "/dev/hidraw3", "report": 1,
+//    "axes": {"X": 2048, "Y": 17}, "buttons": [1, 4]}
+// `time` in seconds since the watch began; the axes and buttons the report
+// carries, the buttons by number, those down only.
+std::string reportJsonLine(std::chrono::steady_clock::duration sinceStart, const std::string &node,
+                           const InputLayout &layout, const InputReading &reading);
