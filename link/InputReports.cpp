@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -49,7 +48,8 @@ public:
     void clear()
     {
         m_spans.clear();
-        m_pendingMinimum.reset();
+        m_hasMinimum = false;
+        m_hasMaximum = false;
     }
 
     void add(const Item &item, std::uint16_t page)
@@ -60,18 +60,23 @@ public:
             m_spans.push_back({itemPage, usage, usage});
             break;
         case UsageMinimum:
-            m_pendingMinimum = UsageSpan{itemPage, usage, usage};
+            m_range.page = itemPage;
+            m_range.first = usage;
+            m_hasMinimum = true;
             break;
         case UsageMaximum:
-            if (m_pendingMinimum) {
-                UsageSpan span = *m_pendingMinimum;
-                span.last = std::max(span.first, usage);
-                m_spans.push_back(span);
-                m_pendingMinimum.reset();
-            }
+            m_range.last = usage;
+            m_hasMaximum = true;
             break;
         default:
             break;
+        }
+        // A range is whole once both ends came, in either order.
+        if (m_hasMinimum && m_hasMaximum) {
+            m_range.last = std::max(m_range.first, m_range.last);
+            m_spans.push_back(m_range);
+            m_hasMinimum = false;
+            m_hasMaximum = false;
         }
     }
 
@@ -99,7 +104,9 @@ private:
     }
 
     std::vector<UsageSpan> m_spans;
-    std::optional<UsageSpan> m_pendingMinimum;
+    UsageSpan m_range;
+    bool m_hasMinimum = false;
+    bool m_hasMaximum = false;
 };
 
 bool isAxisPage(std::uint16_t page)

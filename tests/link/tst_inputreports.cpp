@@ -146,6 +146,9 @@ void TestInputReports::layout_data()
         << QByteArray("05 01 09 04 A1 01 09 30 15 00 25 FF 75 08 95 01 81 02 C0") << "X 0..255 r0@0/8" << false;
     QTest::newRow("usage range") << QByteArray("05 01 09 04 A1 01 19 30 29 32 15 00 26 FF 00 75 08 95 03 81 02 C0")
                                  << "X 0..255 r0@0/8, Y 0..255 r0@8/8, Z 0..255 r0@16/8" << false;
+    QTest::newRow("usage range given maximum first")
+        << QByteArray("05 01 09 04 A1 01 29 31 19 30 15 00 26 FF 00 75 08 95 02 81 02 C0")
+        << "X 0..255 r0@0/8, Y 0..255 r0@8/8" << false;
     // The last usage stands for the fields beyond the list.
     QTest::newRow("fewer usages than fields")
         << QByteArray("05 01 09 04 A1 01 09 36 15 00 26 FF 00 75 08 95 03 81 02 C0")
