@@ -33,6 +33,11 @@ public:
 
     HidResult read(InputReading *reading, std::chrono::milliseconds timeout) override
     {
+        // A report that is waiting already is taken without a poll: at a
+        // thousand reports a second that halves the calls.
+        HidResult got = readWaiting(reading);
+        if (!got || got.transferred != 0)
+            return got;
         pollfd watched{m_fd, POLLIN, 0};
         int ready = 0;
         do {
@@ -44,11 +49,22 @@ public:
         }
         if (ready == 0)
             return HidResult::ok(0);
-        // A node whose device has gone says so by hanging up; its reads
-        // fail with EIO, which would read as a failed transfer.
+        // A node whose device has gone says so by hanging up.
         if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (watched.revents & POLLIN) == 0)
-            return HidResult::failure(HidStatus::DeviceGone, "read " + m_path + ": the device has been unplugged");
+            return gone();
+        return readWaiting(reading);
+    }
 
+private:
+    HidResult gone() const
+    {
+        return HidResult::failure(HidStatus::DeviceGone, "read " + m_path + ": the device has been unplugged");
+    }
+
+    // The oldest report waiting, without waiting for one (the node is
+    // non-blocking): ok with nothing moved when there is none.
+    HidResult readWaiting(InputReading *reading)
+    {
         // hidraw starts a numbered report with its ID and an unnumbered one
         // with its data; the report ID byte is made 0 for the latter.
         std::uint8_t *const into = m_layout.usesReportIds ? m_buffer.data() : m_buffer.data() + 1;
@@ -61,8 +77,9 @@ public:
             const int error = errno;
             if (error == EAGAIN)
                 return HidResult::ok(0);
+            // The kernel's answer to a read from a node whose device has gone.
             if (error == EIO)
-                return HidResult::failure(HidStatus::DeviceGone, "read " + m_path + ": the device has been unplugged");
+                return gone();
             return hidraw::resultFromErrno(error, "read " + m_path);
         }
         const std::size_t size = static_cast<std::size_t>(got) + (m_layout.usesReportIds ? 0 : 1);
@@ -70,7 +87,6 @@ public:
         return HidResult::ok(size);
     }
 
-private:
     int m_fd;
     std::string m_path;
     InputLayout m_layout;

@@ -10,7 +10,8 @@
 
 namespace hidraw {
 
-// Takes ownership of `fd`, a hidraw node opened for reading; `path` names
+// Takes ownership of `fd`, a hidraw node opened for reading without
+// blocking; `path` names
 // it in errors. The layout comes from the node's own report descriptor. On
 // failure returns null (having closed `fd`) and fills *error.
 std::unique_ptr<HidInputReader> makeInputReader(int fd, std::string path, HidResult *error);

@@ -162,7 +162,7 @@ std::unique_ptr<HidInputReader> LinuxHidBackend::openInputPresent(const HidDevic
     // Reading alone: the node is never written to, so no frame can leave.
     int fd = -1;
     do {
-        fd = ::open(device.path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(device.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int openError = errno;
