@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <ostream>
 #include <string_view>
@@ -71,6 +72,21 @@ std::optional<std::string> unknownCommand(const std::vector<std::string> &argume
     return arguments[at];
 }
 
+// CLI11's own range check would name a bound of 1.8e308.
+CLI::Validator wholeNumberAtLeastOne()
+{
+    return CLI::Validator(
+        [](std::string &value) -> std::string {
+            std::size_t number = 0;
+            const char *end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, number);
+            if (error != std::errc() || stop != end || number == 0)
+                return "must be a whole number of at least 1, not \"" + value + "\"";
+            return {};
+        },
+        "");
+}
+
 void addOption(CLI::App &command, const CommandOption &option, Invocation &invocation)
 {
     switch (option.kind) {
@@ -86,7 +102,7 @@ void addOption(CLI::App &command, const CommandOption &option, Invocation &invoc
         command.add_option(option.name, invocation.assignments, option.help)->required()->type_name("AXIS.PARAM=VALUE");
         break;
     case CommandOption::Kind::Count:
-        command.add_option(option.name, invocation.count, option.help)->check(CLI::PositiveNumber)->type_name("N");
+        command.add_option(option.name, invocation.count, option.help)->check(wholeNumberAtLeastOne())->type_name("N");
         break;
     }
 }
