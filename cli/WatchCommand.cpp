@@ -96,6 +96,10 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
     InputFeed feed(watched.readerPointers());
     context.err << "watching " << nodeList(watched) << "; Ctrl+C stops" << std::endl;
 
+    std::vector<ReportJson> json;
+    for (const NodeState &node : watched.states)
+        json.emplace_back(node.path(), node.layout());
+
     std::size_t shown = 0;
     std::vector<ReceivedReport> batch;
     while (!stop.requested() && !countReached(context.invocation, shown)) {
@@ -104,8 +108,7 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
         for (const ReceivedReport &report : batch) {
             if (countReached(context.invocation, shown))
                 break;
-            const NodeState &node = watched.states[report.node];
-            context.out << reportJsonLine(report.time - start, node.path(), node.layout(), report.reading) << '\n';
+            context.out << json[report.node].line(report.time - start, report.reading) << '\n';
             ++shown;
         }
         context.out.flush();

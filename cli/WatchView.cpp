@@ -134,30 +134,36 @@ std::vector<std::string> watchViewLines(const std::string &heading, const std::v
     return lines;
 }
 
-std::string reportJsonLine(std::chrono::steady_clock::duration sinceStart, const std::string &node,
-                           const InputLayout &layout, const InputReading &reading)
+ReportJson::ReportJson(const std::string &node, const InputLayout &layout)
+    : m_node(", \"node\": " + nlohmann::json(node).dump() + ", \"report\": ")
+{
+    for (const InputAxis &axis : layout.axes)
+        m_axisNames.push_back(nlohmann::json(axis.name).dump() + ": ");
+    for (const InputButton &button : layout.buttons)
+        m_buttonNumbers.push_back(button.number);
+}
+
+std::string ReportJson::line(std::chrono::steady_clock::duration sinceStart, const InputReading &reading) const
 {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(sinceStart).count();
-    char time[32];
-    std::snprintf(time, sizeof time, "%lld.%06lld", static_cast<long long>(micros / 1000000),
+    char time[48];
+    std::snprintf(time, sizeof time, "{\"time\": %lld.%06lld", static_cast<long long>(micros / 1000000),
                   static_cast<long long>(micros % 1000000));
-    std::string line = std::string("{\"time\": ") + time + ", \"node\": " + nlohmann::json(node).dump()
-                       + ", \"report\": " + std::to_string(reading.reportId) + ", \"axes\": {";
-    bool first = true;
+    std::string line = time + m_node + std::to_string(reading.reportId) + ", \"axes\": {";
+    const char *separator = "";
     for (const InputReading::AxisValue &value : reading.axes) {
-        if (value.axis >= layout.axes.size())
+        if (value.axis >= m_axisNames.size())
             continue;
-        line += (first ? "" : ", ") + nlohmann::json(layout.axes[value.axis].name).dump() + ": "
-                + std::to_string(value.value);
-        first = false;
+        line += separator + m_axisNames[value.axis] + std::to_string(value.value);
+        separator = ", ";
     }
     line += "}, \"buttons\": [";
-    first = true;
+    separator = "";
     for (const InputReading::ButtonState &state : reading.buttons) {
-        if (!state.down || state.button >= layout.buttons.size())
+        if (!state.down || state.button >= m_buttonNumbers.size())
             continue;
-        line += (first ? "" : ", ") + std::to_string(layout.buttons[state.button].number);
-        first = false;
+        line += separator + std::to_string(m_buttonNumbers[state.button]);
+        separator = ", ";
     }
     return line + "]}";
 }

@@ -43,10 +43,19 @@ std::optional<double> positionPercent(const InputAxis &axis, std::int64_t value)
 std::vector<std::string> watchViewLines(const std::string &heading, const std::vector<NodeState> &nodes,
                                         std::size_t width);
 
-// One report as a line of JSON, without the newline:
+// Reports of one node as lines of JSON, without the newline:
 //   {"time": 0.012345, "node": "/dev/hidraw3", "report": 1,
 //    "axes": {"X": 2048, "Y": 17}, "buttons": [1, 4]}
 // `time` in seconds since the watch began; the axes and buttons the report
-// carries, the buttons by number, those down only.
-std::string reportJsonLine(std::chrono::steady_clock::duration sinceStart, const std::string &node,
-                           const InputLayout &layout, const InputReading &reading);
+// carries, the buttons by number, those down only. What every line of the
+// node shares is quoted once, as a stick may report a thousand times a second.
+class ReportJson {
+public:
+    ReportJson(const std::string &node, const InputLayout &layout);
+    std::string line(std::chrono::steady_clock::duration sinceStart, const InputReading &reading) const;
+
+private:
+    std::string m_node;                   // ", \"node\": \"/dev/hidraw3\", \"report\": "
+    std::vector<std::string> m_axisNames; // "\"X\": "
+    std::vector<std::uint16_t> m_buttonNumbers;
+};
