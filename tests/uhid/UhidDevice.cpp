@@ -131,3 +131,17 @@ bool UhidDevice::replySetReport(std::uint32_t id, std::uint16_t err, std::string
     event.u.set_report_reply.err = err;
     return write(event, "SET_REPORT_REPLY", error);
 }
+
+bool UhidDevice::sendInput(std::span<const std::uint8_t> report, std::string *error)
+{
+    uhid_event event{};
+    event.type = UHID_INPUT2;
+    uhid_input2_req &input = event.u.input2;
+    if (report.size() > sizeof input.data) {
+        *error = "input report too long for uhid";
+        return false;
+    }
+    input.size = static_cast<std::uint16_t>(report.size());
+    std::copy(report.begin(), report.end(), input.data);
+    return write(event, "INPUT2", error);
+}

@@ -42,6 +42,9 @@ public:
 
     // Answers a UHID_GET_REPORT; `err` is an errno value, 0 when `data` is the report.
     bool replyGetReport(std::uint32_t id, std::uint16_t err, std::span<const std::uint8_t> data, std::string *error);
+    // Sends an input report, report ID first where the descriptor numbers them.
+    bool sendInput(std::span<const std::uint8_t> report, std::string *error);
+
     // Answers a UHID_SET_REPORT; `err` is an errno value, 0 on success.
     bool replySetReport(std::uint32_t id, std::uint16_t err, std::string *error);
 

@@ -5,6 +5,7 @@
 //   qorvane-uhid-joystick [--state FILE] [--frame-log FILE] [--product 0xNNNN] [--name TEXT]
 //                         [--serial TEXT] [--port TEXT] [--second-interface before|after]
 //                         [--second-feature-report] [--strict-lengths] [--uncalibrated]
+//                         [--axes] [--sweep N] [--rate PER_SECOND]
 //                         [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...
 //                         [--vanish-at 0xCODE[:N]]
 //
@@ -40,11 +41,21 @@
 // joystick: "set <bytes in hex>" or "get <report ID>", then "+<ms>", the
 // time since the request before it, so that a test can hold the frames and
 // the pauses between them of two programs side by side.
+//
+// --axes makes the configuration node declare the stick's axes too (input
+// report 1: X and Y of 12 bits, Rz of 10, the Simulation page's Throttle
+// signed over 8 bits, eight buttons), as sticks that carry everything on
+// one interface do. --sweep N sends, on SIGUSR1, N input reports on each
+// node that declares axes, --rate a second (1000 by default), the values
+// of report i given by configurationSweepReport() and otherSweepReport()
+// below, so that a test can tell what
+// each must have shown.
 
 #include "EmulatorStateFile.h"
 #include "JoystickEmulator.h"
 #include "UhidDevice.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -107,6 +118,59 @@ const std::vector<std::uint8_t> kJoystickOnlyDescriptor = {
     0xC0,                   // End Collection
 };
 
+// The configuration node's input with --axes, in a collection of its own.
+const std::vector<std::uint8_t> kConfigurationAxesDescriptor = {
+    0x05, 0x01,             // Usage Page (Generic Desktop)
+    0x09, 0x04,             // Usage (Joystick)
+    0xA1, 0x01,             // Collection (Application)
+    0x85, 0x01,             //   Report ID (1)
+    0x09, 0x30, 0x09, 0x31, //   Usage (X), Usage (Y)
+    0x15, 0x00,             //   Logical Minimum (0)
+    0x26, 0xFF, 0x0F,       //   Logical Maximum (4095)
+    0x75, 0x0C, 0x95, 0x02, //   Report Size (12), Report Count (2)
+    0x81, 0x02,             //   Input (Data, Variable, Absolute)
+    0x09, 0x35,             //   Usage (Rz)
+    0x26, 0xFF, 0x03,       //   Logical Maximum (1023)
+    0x75, 0x0A, 0x95, 0x01, //   Report Size (10), Report Count (1)
+    0x81, 0x02,             //   Input (Data, Variable, Absolute)
+    0x75, 0x06, 0x81, 0x03, //   Report Size (6), Input (Constant): padding
+    0x05, 0x02, 0x09, 0xBB, //   Usage Page (Simulation), Usage (Throttle)
+    0x15, 0x81, 0x25, 0x7F, //   Logical Minimum (-127), Logical Maximum (127)
+    0x75, 0x08, 0x81, 0x02, //   Report Size (8), Input (Data, Variable, Absolute)
+    0x05, 0x09,             //   Usage Page (Button)
+    0x19, 0x01, 0x29, 0x08, //   Usage Minimum (1), Usage Maximum (8)
+    0x15, 0x00, 0x25, 0x01, //   Logical Minimum (0), Logical Maximum (1)
+    0x75, 0x01, 0x95, 0x08, //   Report Size (1), Report Count (8)
+    0x81, 0x02,             //   Input (Data, Variable, Absolute)
+    0xC0,                   // End Collection
+};
+
+// Report i of a sweep. The configuration node (report 1): X = 37 i mod
+// 4096, Y = 4095 - X, Rz = 7 i mod 1024, Throttle = i mod 255 - 127,
+// buttons = the bits of i mod 256. The joystick-only interface (unnumbered):
+// X = i mod 256, Y = 255 - X, buttons = the bits of 3 i mod 256.
+std::vector<std::uint8_t> configurationSweepReport(std::uint32_t i)
+{
+    const std::uint32_t x = i * 37 % 4096;
+    const std::uint32_t y = 4095 - x;
+    const std::uint32_t rz = i * 7 % 1024;
+    const int throttle = static_cast<int>(i % 255) - 127;
+    return {0x01,
+            static_cast<std::uint8_t>(x & 0xFF),
+            static_cast<std::uint8_t>((x >> 8) | ((y & 0x0F) << 4)),
+            static_cast<std::uint8_t>(y >> 4),
+            static_cast<std::uint8_t>(rz & 0xFF),
+            static_cast<std::uint8_t>(rz >> 8),
+            static_cast<std::uint8_t>(throttle & 0xFF),
+            static_cast<std::uint8_t>(i & 0xFF)};
+}
+
+std::vector<std::uint8_t> otherSweepReport(std::uint32_t i)
+{
+    const std::uint32_t x = i % 256;
+    return {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(255 - x), static_cast<std::uint8_t>(i * 3 & 0xFF)};
+}
+
 enum class SecondInterface { None, Before, After };
 
 struct Options {
@@ -116,6 +180,9 @@ struct Options {
     std::string serial;
     std::string port = "usb-0000:00:14.0-2.3";
     SecondInterface secondInterface = SecondInterface::None;
+    bool axes = false;
+    std::uint32_t sweepCount = 0;
+    std::uint32_t sweepRate = 1000;
     JoystickEmulator::Options emulator;
     std::vector<JoystickEmulator::Fault> faults;
 };
@@ -127,7 +194,7 @@ void usage(const char *program)
                  "          [--serial TEXT] [--port TEXT] [--second-interface before|after]\n"
                  "          [--second-feature-report] [--strict-lengths] [--uncalibrated]\n"
                  "          [--fault refuse-set|refuse-get|short-reply|wrong-header|vanish]...\n"
-                 "          [--vanish-at 0xCODE[:N]]\n"
+                 "          [--vanish-at 0xCODE[:N]] [--axes] [--sweep N] [--rate PER_SECOND]\n"
                  "Puts an emulated Qorvane joystick on the HID bus until interrupted.\n",
                  program);
 }
@@ -196,6 +263,15 @@ std::optional<Options> parseArguments(int argc, char **argv)
                 return std::nullopt;
             options.emulator.vanishAtCommand = *code;
             options.emulator.vanishAtOccurrence = *occurrence;
+        } else if (argument == "--axes") {
+            options.axes = true;
+        } else if ((argument == "--sweep" || argument == "--rate") && hasValue) {
+            char *end = nullptr;
+            const char *text = argv[++i];
+            const unsigned long number = std::strtoul(text, &end, 10);
+            if (end == text || *end != '\0' || number == 0 || number > 10000000)
+                return std::nullopt;
+            (argument == "--sweep" ? options.sweepCount : options.sweepRate) = static_cast<std::uint32_t>(number);
         } else if (argument == "--second-feature-report") {
             options.emulator.longReport = true;
         } else if (argument == "--strict-lengths") {
@@ -291,6 +367,43 @@ public:
         return handled && saveState(error);
     }
 
+    // SIGUSR1: the sweep starts now (again, if it ran before).
+    void startSweep()
+    {
+        if (m_options.sweepCount == 0)
+            return;
+        m_sweepStart = std::chrono::steady_clock::now();
+        m_swept = 0;
+        m_sweeping = true;
+    }
+
+    // When the next report of the sweep is due; unset when none is.
+    std::optional<std::chrono::steady_clock::time_point> nextSweepTime() const
+    {
+        if (!m_sweeping)
+            return std::nullopt;
+        return m_sweepStart + std::chrono::nanoseconds(std::uint64_t{m_swept} * 1000000000ull / m_options.sweepRate);
+    }
+
+    // Sends every report that is due by now, on each node that has axes.
+    bool sendDueReports(std::string *error)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        while (m_sweeping && *nextSweepTime() <= now) {
+            if (m_options.axes && m_device.exists() && !m_device.sendInput(configurationSweepReport(m_swept), error))
+                return false;
+            if (m_other.exists() && !m_other.sendInput(otherSweepReport(m_swept), error))
+                return false;
+            if (++m_swept == m_options.sweepCount) {
+                m_sweeping = false;
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - m_sweepStart;
+                std::printf("qorvane-uhid-joystick: swept %u input reports a node in %.3f s\n", m_swept, took.count());
+                std::fflush(stdout);
+            }
+        }
+        return true;
+    }
+
     bool stillOnTheBus() const { return m_device.exists(); }
     int eventFd() const { return m_device.fd(); }
     // -1 without a second interface.
@@ -314,8 +427,12 @@ private:
     bool plug(std::string *error)
     {
         const JoystickEmulator::Identity &identity = m_joystick.identity();
-        if (!m_device.create(uhidIdentity(identity, configurationInterface()),
-                             reportDescriptor(m_joystick.featureReports()), error))
+        std::vector<std::uint8_t> descriptor = reportDescriptor(m_joystick.featureReports());
+        // Not the bootloader: it reports no axes.
+        if (m_options.axes && m_joystick.mode() == JoystickEmulator::Mode::Joystick)
+            descriptor.insert(descriptor.end(), kConfigurationAxesDescriptor.begin(),
+                              kConfigurationAxesDescriptor.end());
+        if (!m_device.create(uhidIdentity(identity, configurationInterface()), descriptor, error))
             return false;
         std::printf("qorvane-uhid-joystick: on the bus as %04x:%04x \"%s\"\n", identity.vendorId, identity.productId,
                     identity.name.c_str());
@@ -416,16 +533,21 @@ private:
     std::optional<JoystickEmulator::Mode> m_departure;
     std::FILE *m_frameLog = nullptr; // left to the program's end to close
     std::optional<std::chrono::steady_clock::time_point> m_lastFrame;
+    bool m_sweeping = false;
+    std::uint32_t m_swept = 0;
+    std::chrono::steady_clock::time_point m_sweepStart;
 };
 
 // A descriptor that becomes readable on SIGINT or SIGTERM, so that the loop
-// can leave through the normal path and take the device off the bus.
-int stopSignals()
+// can leave through the normal path and take the device off the bus, and
+// on SIGUSR1, which starts the sweep.
+int controlSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     if (sigprocmask(SIG_BLOCK, &signals, nullptr) != 0)
         return -1;
     return signalfd(-1, &signals, SFD_CLOEXEC);
@@ -440,8 +562,8 @@ int main(int argc, char **argv)
         usage(argv[0]);
         return 2;
     }
-    const int stopFd = stopSignals();
-    if (stopFd < 0) {
+    const int signalFd = controlSignals();
+    if (signalFd < 0) {
         std::perror("qorvane-uhid-joystick: signalfd");
         return 1;
     }
@@ -455,21 +577,40 @@ int main(int argc, char **argv)
     // Vanishing takes the device off the bus for good; then we are done.
     while (frontend.stillOnTheBus()) {
         std::array<pollfd, 3> fds{
-            {{frontend.eventFd(), POLLIN, 0}, {stopFd, POLLIN, 0}, {frontend.otherEventFd(), POLLIN, 0}}};
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            {{frontend.eventFd(), POLLIN, 0}, {signalFd, POLLIN, 0}, {frontend.otherEventFd(), POLLIN, 0}}};
+        timespec wait{};
+        const timespec *timeout = nullptr;
+        if (const auto next = frontend.nextSweepTime()) {
+            const auto left =
+                std::max(std::chrono::steady_clock::duration::zero(), *next - std::chrono::steady_clock::now());
+            const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            wait.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+            wait.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+            timeout = &wait;
+        }
+        if (::ppoll(fds.data(), fds.size(), timeout, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             std::perror("qorvane-uhid-joystick: poll");
             return 1;
         }
-        if (fds[1].revents != 0)
-            break;
+        if (fds[1].revents != 0) {
+            signalfd_siginfo received{};
+            if (::read(signalFd, &received, sizeof received) != static_cast<ssize_t>(sizeof received)
+                || received.ssi_signo != SIGUSR1)
+                break;
+            frontend.startSweep();
+        }
         if ((fds[0].revents != 0 && !frontend.handleEvent(&error))
             || (fds[2].revents != 0 && !frontend.handleOtherEvent(&error))) {
             std::fprintf(stderr, "qorvane-uhid-joystick: %s\n", error.c_str());
             return 1;
         }
+        if (!frontend.sendDueReports(&error)) {
+            std::fprintf(stderr, "qorvane-uhid-joystick: %s\n", error.c_str());
+            return 1;
+        }
     }
-    ::close(stopFd);
+    ::close(signalFd);
     return 0;
 }
