@@ -10,16 +10,29 @@ void HandleCloser::operator()(HANDLE handle) const
         CloseHandle(handle);
 }
 
-UniqueHandle openDevice(const std::wstring &path, DWORD access, DWORD *error)
+UniqueHandle openDevice(const std::wstring &path, DWORD access, DWORD *error, DWORD flags)
 {
     HANDLE handle =
-        CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         if (error)
             *error = GetLastError();
         return UniqueHandle(nullptr);
     }
     return UniqueHandle(handle);
+}
+
+void PreparsedDataFreer::operator()(_HIDP_PREPARSED_DATA *data) const
+{
+    HidD_FreePreparsedData(data);
+}
+
+UniquePreparsedData preparsedData(HANDLE handle)
+{
+    PHIDP_PREPARSED_DATA preparsed = nullptr;
+    if (!HidD_GetPreparsedData(handle, &preparsed))
+        return UniquePreparsedData(nullptr);
+    return UniquePreparsedData(preparsed);
 }
 
 HidStatus statusOf(DWORD error)

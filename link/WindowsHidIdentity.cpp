@@ -1,5 +1,6 @@
 #include "WindowsHidIdentity.h"
 
+#include "WindowsDeviceFile.h"
 #include "WindowsText.h"
 
 #include <cstdio>
@@ -12,19 +13,6 @@
 namespace winhid {
 
 namespace {
-
-struct PreparsedDataFreer {
-    void operator()(_HIDP_PREPARSED_DATA *data) const { HidD_FreePreparsedData(data); }
-};
-using UniquePreparsedData = std::unique_ptr<_HIDP_PREPARSED_DATA, PreparsedDataFreer>;
-
-UniquePreparsedData preparsedData(HANDLE handle)
-{
-    PHIDP_PREPARSED_DATA preparsed = nullptr;
-    if (!HidD_GetPreparsedData(handle, &preparsed))
-        return UniquePreparsedData(nullptr);
-    return UniquePreparsedData(preparsed);
-}
 
 // What the collection's feature items say about its reports. Each top-level
 // collection is a device of its own on Windows, so a joystick collection
