@@ -109,11 +109,6 @@ private:
     bool m_hasMaximum = false;
 };
 
-bool isAxisPage(std::uint16_t page)
-{
-    return page == kGenericDesktopPage || page == kSimulationPage || page == kGameControlsPage;
-}
-
 struct NamedUsage {
     std::uint16_t usage;
     const char *name;
@@ -166,6 +161,11 @@ bool fits(const InputFieldPlace &place, std::size_t dataBytes)
 }
 
 } // namespace
+
+bool isAxisUsagePage(std::uint16_t page)
+{
+    return page == kGenericDesktopPage || page == kSimulationPage || page == kGameControlsPage;
+}
 
 std::int64_t signExtend(std::uint32_t raw, unsigned bits)
 {
@@ -286,7 +286,7 @@ InputLayout parseInputLayout(const std::uint8_t *data, std::size_t size)
             if (page == kButtonPage) {
                 layout.buttons.push_back({usage, place});
                 ++fields;
-            } else if (isAxisPage(page)) {
+            } else if (isAxisUsagePage(page)) {
                 layout.axes.push_back({{}, page, usage, state.logicalMinimum, logicalMaximum(state), place});
                 ++fields;
             }

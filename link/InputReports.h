@@ -20,6 +20,9 @@ inline constexpr std::uint16_t kSimulationPage = 0x02;
 inline constexpr std::uint16_t kGameControlsPage = 0x05;
 inline constexpr std::uint16_t kButtonPage = 0x09;
 
+// Whether a variable input field of usage page `page` is an axis.
+bool isAxisUsagePage(std::uint16_t page);
+
 // Where a field lies: its report, and its bits counted from the first bit
 // after the report ID byte (which a device that numbers no reports omits).
 struct InputFieldPlace {
