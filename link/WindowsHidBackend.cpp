@@ -5,6 +5,7 @@
 #include "WindowsHidApi.h"
 #include "WindowsHidConnection.h"
 #include "WindowsHidIdentity.h"
+#include "WindowsHidInput.h"
 #include "WindowsText.h"
 
 #include <set>
@@ -114,6 +115,11 @@ std::unique_ptr<HidConnection> WindowsHidBackend::openPresent(const HidDeviceInf
     if (reportLength == 0)
         reportLength = device.featureReportByteLength;
     return makeConnection(std::move(handle), widePath, device.path, reportLength);
+}
+
+std::unique_ptr<HidInputReader> WindowsHidBackend::openInputPresent(const HidDeviceInfo &device, HidResult &failure)
+{
+    return openInputReader(device.path, failure);
 }
 
 HidResult WindowsHidBackend::checkAccessPresent(const HidDeviceInfo &device) const

@@ -54,6 +54,8 @@ public:
 
 protected:
     std::unique_ptr<HidConnection> openPresent(const HidDeviceInfo &device, HidResult &failure) override;
+    // On a handle of its own, opened for reading only (WindowsHidInput.h).
+    std::unique_ptr<HidInputReader> openInputPresent(const HidDeviceInfo &device, HidResult &failure) override;
     // Opens the device read-write and closes it again: Windows has no way to
     // ask without trying.
     HidResult checkAccessPresent(const HidDeviceInfo &device) const override;
