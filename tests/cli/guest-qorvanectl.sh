@@ -14,6 +14,7 @@ export ASAN_OPTIONS=detect_leaks=0
 mkdir -p "$HOME" "$TMPDIR"
 
 ctl=$QORVANE_GUEST
+here=$(cd "$(dirname "$0")" && pwd)
 state=$TMPDIR/joystick.state
 work=$TMPDIR/qorvanectl
 mkdir -p "$work"
@@ -360,6 +361,105 @@ else
     fail "two identical sticks never both showed up"
 fi
 stop_sticks $stick_a $stick_b
+
+# watch: a stick with axes on its configuration node and on its
+# joystick-only interface sends a sweep on both. watch --json shows every
+# report of each exactly, another command goes through meanwhile, and not
+# one feature request comes from watch.
+# Waits until $1 (a file) holds a line starting with "watching ".
+wait_for_watching() {
+    tries=0
+    until grep -q '^watching ' "$1" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 150 ] && return 1
+        sleep 0.1
+    done
+}
+# The lines of watch output $1 for node $2, from "report" on.
+watch_lines() {
+    grep "\"node\": \"$2\"" "$1" | sed 's/^{"time": [0-9]*\.[0-9]*, "node": "[^"]*", //'
+}
+sweep=300
+start_stick "$TMPDIR/watch.state" --axes --second-interface after --serial QS-W --sweep $sweep --rate 300
+watch_stick=$started
+if wait_for_sticks 1; then
+    run list --json
+    configuration_node=$(sed -n 's/.*"path": "\([^"]*\)".*/\1/p' "$work/out")
+    codes_before=$(field "$TMPDIR/watch.state" codes)
+    timeout 120 "$ctl" watch --json --count $((2 * sweep)) >"$work/watch.out" 2>"$work/watch.err" &
+    watcher=$!
+    if wait_for_watching "$work/watch.err"; then
+        other_node=$(sed -n 's/^watching .* and \(\/dev\/hidraw[0-9]*\);.*/\1/p' "$work/watch.err")
+        kill -USR1 "$watch_stick"
+        run show --json
+        show_status=$status
+        wait $watcher
+        watch_status=$?
+        sh "$here/watch-expected.sh" configuration $sweep >"$work/expected-configuration"
+        sh "$here/watch-expected.sh" other $sweep >"$work/expected-other"
+        watch_lines "$work/watch.out" "$configuration_node" >"$work/shown-configuration"
+        watch_lines "$work/watch.out" "$other_node" >"$work/shown-other"
+        expected_codes=$(echo "$codes_before 0010 0012" | sed 's/^ *//')
+        if [ "$watch_status" -eq 0 ] && [ -n "$other_node" ] && [ "$other_node" != "$configuration_node" ] \
+            && cmp -s "$work/expected-configuration" "$work/shown-configuration" \
+            && cmp -s "$work/expected-other" "$work/shown-other"; then
+            pass "watch --json shows every report of both nodes exactly"
+        else
+            fail "watch --json (status $watch_status, nodes $configuration_node $other_node, $(wc -l <"$work/shown-configuration") and $(wc -l <"$work/shown-other") of $sweep lines)"
+            diff "$work/expected-configuration" "$work/shown-configuration" | head -n 5
+            cat "$work/watch.err"
+        fi
+        if [ "$show_status" -eq 0 ] && [ "$(field "$TMPDIR/watch.state" codes)" = "$expected_codes" ] \
+            && [ "$(field "$TMPDIR/watch.state" other-interface-requests)" = "0" ]; then
+            pass "show runs beside watch, and watch sends nothing"
+        else
+            fail "show beside watch (status $show_status, codes $(field "$TMPDIR/watch.state" codes), other $(field "$TMPDIR/watch.state" other-interface-requests))"
+        fi
+    else
+        fail "watch never started watching"
+        kill $watcher 2>/dev/null
+        cat "$work/watch.err"
+    fi
+
+    # The stick pulled out while watch runs: a message and exit 1.
+    "$ctl" watch --json >"$work/watch.out" 2>"$work/watch.err" &
+    watcher=$!
+    if wait_for_watching "$work/watch.err"; then
+        stop_sticks "$watch_stick"
+        tries=0
+        while kill -0 $watcher 2>/dev/null && [ $tries -lt 100 ]; do
+            tries=$((tries + 1))
+            sleep 0.1
+        done
+        kill $watcher 2>/dev/null
+        wait $watcher
+        watch_status=$?
+        if [ "$watch_status" -eq 1 ] && grep -q 'the joystick went away while watching it' "$work/watch.err"; then
+            pass "watch ends with exit 1 when the stick goes away"
+        else
+            fail "watch when the stick goes away (status $watch_status): $(cat "$work/watch.err")"
+        fi
+    else
+        fail "watch never started watching before the stick went"
+        kill $watcher 2>/dev/null
+    fi
+else
+    fail "the stick with axes never showed up"
+fi
+stop_sticks "$watch_stick"
+
+# A stick that declares no axes anywhere.
+start_stick "$TMPDIR/plain.state"
+plain_stick=$started
+if wait_for_sticks 1; then
+    run watch --json
+    if [ "$status" -eq 1 ] && grep -q 'this stick reports no axes' "$work/err" && [ ! -s "$work/out" ]; then
+        pass "watch on a stick without axes: exit 1"
+    else
+        fail "watch on a stick without axes (status $status)"
+    fi
+fi
+stop_sticks "$plain_stick"
 
 # The joystick pulled out during each command of the bootloader sequence:
 # only the loss of the last one, with the joystick gone, counts as done.
