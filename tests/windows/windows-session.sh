@@ -269,5 +269,47 @@ for case in "refuse-get|failed \(get feature report 0x59 on " \
     stop_frontend
 done
 
+# --- watch: input reports through ReadFile ----------------------------------------
+
+# A stick with axes on its configuration interface and on its joystick-only
+# interface sends a sweep on both; watch --json must show every report of
+# each exactly (tests/cli/watch-expected.sh says what), and send nothing.
+here=$(cd "$(dirname "$0")" && pwd)
+sweep=100
+"$QORVANE_FRONTEND" --state /run/watch.state --axes --second-interface after --serial QS-W \
+    --sweep $sweep --rate 100 >/run/frontend-watch.log 2>&1 &
+frontend_pid=$!
+if wait_for_joystick; then
+    codes_before=$(sed -n 's/^codes //p' /run/watch.state)
+    timeout -k 5 300 wine "$QORVANE_CTL" watch --json --count $((2 * sweep)) >/run/watch.out.raw 2>/run/watch.err.raw &
+    watcher=$!
+    if wait_for_line /run/watch.err.raw '^watching ' 180; then
+        kill -USR1 "$frontend_pid"
+        wait "$watcher"
+        status=$?
+        tr -d '\r' </run/watch.out.raw | sed 's/^{"time": [0-9]*\.[0-9]*, "node": "[^"]*", //' >/run/watch.shown
+        sh "$here/../cli/watch-expected.sh" configuration $sweep >/run/watch.expected-configuration
+        sh "$here/../cli/watch-expected.sh" other $sweep >/run/watch.expected-other
+        if [ "$status" -eq 0 ] && grep '^"report": 1,' /run/watch.shown | cmp -s /run/watch.expected-configuration - \
+            && grep '^"report": 0,' /run/watch.shown | cmp -s /run/watch.expected-other -; then
+            pass "watch --json showed every report of both interfaces exactly"
+        else
+            check_failed "watch --json (exit $status, $(wc -l </run/watch.shown) of $((2 * sweep)) lines): $(tr -d '\r' </run/watch.err.raw | tail -n 3; head -n 3 /run/watch.shown)"
+        fi
+        if [ "$(sed -n 's/^codes //p' /run/watch.state)" = "$codes_before" ] \
+            && [ "$(sed -n 's/^other-interface-requests //p' /run/watch.state)" = 0 ]; then
+            pass "watch sent the joystick nothing"
+        else
+            check_failed "watch reached the joystick: $(grep -E '^(codes|other-interface-requests) ' /run/watch.state)"
+        fi
+    else
+        kill "$watcher" 2>/dev/null
+        check_failed "watch never started watching: $(tr -d '\r' </run/watch.err.raw | tail -n 5)"
+    fi
+else
+    check_failed "qorvanectl.exe did not find the stick with axes: $(cat "$err_file")"
+fi
+stop_frontend
+
 cleanup
 verdict
