@@ -33,11 +33,10 @@ public:
 
     HidResult read(InputReading *reading, std::chrono::milliseconds timeout) override
     {
-        // A report that is waiting already is taken without a poll: at a
-        // thousand reports a second that halves the calls.
-        HidResult got = readWaiting(reading);
-        if (!got || got.transferred != 0)
-            return got;
+        // Nothing to wait for: one read says whether a report waits, and a
+        // gone device fails it too.
+        if (timeout.count() <= 0)
+            return readWaiting(reading);
         pollfd watched{m_fd, POLLIN, 0};
         int ready = 0;
         do {
@@ -61,8 +60,9 @@ private:
         return HidResult::failure(HidStatus::DeviceGone, "read " + m_path + ": the device has been unplugged");
     }
 
-    // The oldest report waiting, without waiting for one (the node is
-    // non-blocking): ok with nothing moved when there is none.
+    // The oldest report waiting. The node is non-blocking, so that a report
+    // taken by someone else between the poll and the read cannot hold the
+    // reader: ok with nothing moved then.
     HidResult readWaiting(InputReading *reading)
     {
         // hidraw starts a numbered report with its ID and an unnumbered one
