@@ -5,7 +5,8 @@ namespace {
 constexpr std::chrono::milliseconds kReadSlice{100};
 } // namespace
 
-InputFeed::InputFeed(const std::vector<HidInputReader *> &readers)
+InputFeed::InputFeed(const std::vector<HidInputReader *> &readers, std::chrono::milliseconds rest)
+    : m_rest(rest)
 {
     m_threads.reserve(readers.size());
     for (std::size_t node = 0; node < readers.size(); ++node)
@@ -24,7 +25,8 @@ void InputFeed::readNode(std::size_t node, HidInputReader *reader)
     while (!m_stopping) {
         ReceivedReport report;
         report.node = node;
-        const HidResult read = reader->read(&report.reading, kReadSlice);
+        const bool resting = m_rest.count() > 0;
+        const HidResult read = reader->read(&report.reading, resting ? std::chrono::milliseconds(0) : kReadSlice);
         if (!read) {
             const std::lock_guard lock(m_mutex);
             if (!m_failure) {
@@ -34,8 +36,11 @@ void InputFeed::readNode(std::size_t node, HidInputReader *reader)
             m_arrived.notify_one();
             return;
         }
-        if (read.transferred == 0)
+        if (read.transferred == 0) {
+            if (resting)
+                std::this_thread::sleep_for(m_rest);
             continue;
+        }
         report.time = std::chrono::steady_clock::now();
         const std::lock_guard lock(m_mutex);
         if (m_waiting.size() >= kMaxWaiting) {

@@ -31,8 +31,14 @@ public:
     static constexpr std::size_t kMaxWaiting = 100000;
 
     // Starts reading at once. The readers stay owned by the caller and must
-    // outlive the feed.
-    explicit InputFeed(const std::vector<HidInputReader *> &readers);
+    // outlive the feed. With a `rest`, a thread that finds its node empty
+    // sleeps that long before it looks again, and then takes every report
+    // that came meanwhile: far fewer wake-ups at a thousand reports a
+    // second, for a caller that can wait that long (the kernel keeps 64
+    // reports, 64 ms of them at that rate). Without, each report is taken
+    // the moment it comes.
+    explicit InputFeed(const std::vector<HidInputReader *> &readers,
+                       std::chrono::milliseconds rest = std::chrono::milliseconds(0));
     // Stops and joins the threads (within one read timeout).
     ~InputFeed();
     InputFeed(const InputFeed &) = delete;
@@ -52,6 +58,7 @@ public:
 private:
     void readNode(std::size_t node, HidInputReader *reader);
 
+    const std::chrono::milliseconds m_rest;
     mutable std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::deque<ReceivedReport> m_waiting;

@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 // The view is drawn at most this often, however fast the stick reports.
 constexpr std::chrono::milliseconds kFrameInterval{33};
+// How long the live view's readers rest when their node is empty; a tenth
+// of the kernel's queue at a thousand reports a second.
+constexpr std::chrono::milliseconds kLiveReaderRest{6};
 // How long a wait for reports lasts before a stop request is looked at.
 constexpr std::chrono::milliseconds kStopCheckInterval{100};
 
@@ -158,8 +161,9 @@ void showLive(CommandContext &context, const HidDeviceInfo &joystick, WatchedNod
 {
     const StopRequests stop;
     TerminalSession terminal(context.out);
-    InputFeed feed(watched.readerPointers());
-    LiveView view(context.out, terminal, describeJoystick(joystick) + "; q or Ctrl+C stops");
+    InputFeed feed(watched.readerPointers(), kLiveReaderRest);
+    // The keys first: a narrow terminal cuts the line at its end.
+    LiveView view(context.out, terminal, "q or Ctrl+C stops: " + describeJoystick(joystick));
     view.draw(watched.states);
 
     std::size_t shown = 0;
