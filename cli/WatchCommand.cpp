@@ -115,6 +115,9 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
             ++shown;
         }
         context.out.flush();
+        // A reader that went away (a pipe closed, a full disk) ends the watch.
+        if (!context.out)
+            throw failed("cannot write the reports: the output was closed or is full");
         if (!taken && !countReached(context.invocation, shown))
             throw wentAway(feed, watched, taken);
     }
