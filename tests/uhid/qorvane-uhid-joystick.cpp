@@ -48,8 +48,7 @@
 // one interface do. --sweep N sends, on SIGUSR1, N input reports on each
 // node that declares axes, --rate a second (1000 by default), the values
 // of report i given by configurationSweepReport() and otherSweepReport()
-// below, so that a test can tell what
-// each must have shown.
+// below, so that a test can tell what each must have shown.
 
 #include "EmulatorStateFile.h"
 #include "JoystickEmulator.h"
