@@ -4,6 +4,7 @@
 #include "WindowsText.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace winhid {
@@ -32,6 +33,34 @@ std::int64_t logicalMaximum(const HIDP_VALUE_CAPS &caps)
         return caps.LogicalMax;
     const std::uint64_t mask = caps.BitSize >= 32 ? 0xFFFFFFFFu : (std::uint64_t{1} << caps.BitSize) - 1;
     return static_cast<std::int64_t>(static_cast<std::uint32_t>(caps.LogicalMax) & mask);
+}
+
+// hid.dll does not hand the capabilities out in the order the descriptor
+// declares them (it gives Y before X), so they are put in the order of
+// report, usage page and usage: the same from run to run, and the
+// descriptor's own order for the usual stick.
+void sortByPlace(WindowsLayout &described)
+{
+    InputLayout &layout = described.layout;
+    std::vector<std::size_t> order(layout.axes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto key = [&layout](std::size_t i) {
+        const InputAxis &axis = layout.axes[i];
+        return std::tuple(axis.place.reportId, axis.usagePage, axis.usage);
+    };
+    std::stable_sort(order.begin(), order.end(), [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::vector<InputAxis> axes;
+    std::vector<USHORT> collections;
+    for (const std::size_t i : order) {
+        axes.push_back(layout.axes[i]);
+        collections.push_back(described.axisCollections[i]);
+    }
+    layout.axes = std::move(axes);
+    described.axisCollections = std::move(collections);
+    std::stable_sort(layout.buttons.begin(), layout.buttons.end(), [](const InputButton &a, const InputButton &b) {
+        return std::tuple(a.place.reportId, a.number) < std::tuple(b.place.reportId, b.number);
+    });
 }
 
 WindowsLayout describeInput(PHIDP_PREPARSED_DATA preparsed, const HIDP_CAPS &caps)
@@ -77,6 +106,7 @@ WindowsLayout describeInput(PHIDP_PREPARSED_DATA preparsed, const HIDP_CAPS &cap
         for (unsigned usage = first; usage <= last && layout.buttons.size() < kMaxInputFields; ++usage)
             layout.buttons.push_back({static_cast<std::uint16_t>(usage), {button.ReportID, 0, 1}});
     }
+    sortByPlace(described);
     nameAxes(layout.axes);
     return described;
 }
