@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the portable zip of the Windows build: it holds exactly the DLLs
 # its programs load. Every DLL a binary in it imports is either in the zip
-# or a part of Windows (one that mingw-w64 has an import library for), every
+# or a part of Windows (an API set, or one that mingw-w64 has an import
+# library for), every
 # DLL at the top is imported by something, and the two plugins Qt loads by
 # name are in windeployqt's places.
 #
@@ -41,6 +42,8 @@ while IFS= read -r binary; do
     for dll in $(imports "$binary"); do
         imported="$imported $dll"
         echo "$shipped" | grep -qxF "$dll" && continue
+        # Windows' API sets, which every Windows since 7 resolves itself.
+        case "$dll" in api-ms-win-* | ext-ms-win-*) continue ;; esac
         [ -f "$sysroot_lib/lib${dll%.dll}.a" ] \
             || fail "${binary#"$top"/} imports $dll, which is neither in the zip nor a part of Windows"
     done
