@@ -197,7 +197,13 @@ void TMainForm::reportKeptWrite(const OperationResult &sent, TransferKind transf
         return;
     m_history->sent(written);
     if (noHistory)
-        showStatus(noHistoryText(noHistory), QString::fromStdString(noHistory.message));
+        showStatus(noHistoryText(noHistory,
+                                 [this](const QString &text) {
+                                     // The line is centred and cuts what is wider.
+                                     return ui->sLabelFX3->fontMetrics().horizontalAdvance(text)
+                                            <= ui->sLabelFX3->width();
+                                 }),
+                   QString::fromStdString(noHistory.message));
 }
 
 void TMainForm::reportResult(const OperationResult &exchange, TransferKind transfer)

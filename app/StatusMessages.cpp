@@ -46,12 +46,14 @@ QString failureDetail(const HidResult &result)
     return QString::fromStdString(result.detail);
 }
 
-QString noHistoryText(const FileProblem &problem)
+QString noHistoryText(const FileProblem &problem, const std::function<bool(const QString &)> &fits)
 {
     // The system's word where there is one ("No space left on device"); the
-    // tooltip names the folder.
+    // tooltip names the folder, and says why when the line cannot.
     const std::string cause = problem.error ? problem.error.message() : problem.message;
-    return QCoreApplication::translate("Status", "No history was kept: %1").arg(QString::fromStdString(cause));
+    const QString text =
+        QCoreApplication::translate("Status", "No history was kept: %1").arg(QString::fromStdString(cause));
+    return fits(text) ? text : QCoreApplication::translate("Status", "No history was kept (see why in the tooltip)");
 }
 
 QString reportTooShortText(int featureLength)

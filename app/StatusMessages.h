@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the status line says when talking to the joystick fails. The line
 // is short, so the text names the problem and the fix; the tooltip carries
 // the technical cause.
@@ -14,8 +16,9 @@ QString failureText(TransferKind transfer, const HidResult &result);
 QString failureDetail(const HidResult &result);
 
 // The window's Write or Default went out, but what the joystick held
-// before it was not kept in the history.
-QString noHistoryText(const FileProblem &problem);
+// before it was not kept in the history: "No history was kept: " and why,
+// or without the why where the two would not fit in `fits`.
+QString noHistoryText(const FileProblem &problem, const std::function<bool(const QString &)> &fits);
 
 // The joystick's feature report cannot carry the whole parameter block.
 QString reportTooShortText(int featureLength);

@@ -45,9 +45,7 @@ FileProblem WindowHistory::keepBefore(const HidDeviceInfo &joystick, const char 
     m_sequenceOfKept = newest ? newest->sequence : 0;
     const std::optional<HeldBlock::Held> held = m_held.now(newest);
     if (!held) {
-        return {m_held.learnt() ? "what the joystick holds is not known: another program wrote to it"
-                                : "what the joystick holds is not known: its settings were not read",
-                {}};
+        return {m_held.learnt() ? "another program's write is not known" : "the joystick was not read yet", {}};
     }
     HistoryEntry entry;
     entry.command = std::string(kProgram) + ": " + button;

@@ -47,7 +47,7 @@ std::vector<StoredEntry> CommandHistory::readableEntries(const HidDeviceInfo &jo
     FileProblem problem;
     const std::optional<HistoryStore> store = m_keeper.storeOf(joystick, &problem);
     if (!store)
-        throw failed(problem.message);
+        throw failed("there is no place for the history: " + problem.message);
     std::vector<StoredEntry> entries = store->entries(&problem);
     if (problem)
         throw failed("cannot read the history: " + problem.message);

@@ -45,7 +45,7 @@ std::uint64_t HistoryKeeper::keep(const HidDeviceInfo &joystick, HistoryEntry en
 std::optional<HistoryStore> HistoryKeeper::storeOf(const HidDeviceInfo &joystick, FileProblem *problem) const
 {
     if (!m_directory) {
-        *problem = {"there is no place for the history: " + m_noDirectory, {}};
+        *problem = {m_noDirectory, {}};
         return std::nullopt;
     }
     return HistoryStore(*m_directory, stickIdentity(joystick));

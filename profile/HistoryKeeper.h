@@ -33,7 +33,7 @@ public:
 
     // The history of `joystick`, for reading it whether or not this program
     // keeps one; nothing, with the reason in *problem, when the environment
-    // names no place for it.
+    // names no place for it ("neither XDG_STATE_HOME nor HOME is set").
     std::optional<HistoryStore> storeOf(const HidDeviceInfo &joystick, FileProblem *problem) const;
 
 private:

@@ -178,18 +178,17 @@ private slots:
         QTest::addColumn<QString>("status");
 
         const QString notKept = QStringLiteral("No history was kept: ");
-        QTest::newRow("Default before the read")
-            << "unread"
-            << "sButton2" << notKept + "what the joystick holds is not known: its settings were not read";
+        QTest::newRow("Default before the read") << "unread"
+                                                 << "sButton2" << notKept + "the joystick was not read yet";
         // Tests may run as root, whom permissions do not stop: the way is
         // blocked by a file where a folder should be.
         QTest::newRow("state folder is a file") << "file"
                                                 << "sButton1" << notKept + "Not a directory";
         QTest::newRow("state folder is read-only") << "read-only"
                                                    << "sButton2" << notKept + "Permission denied";
-        QTest::newRow("nowhere to keep it")
-            << "nowhere"
-            << "sButton1" << notKept + "there is no place for the history: neither XDG_STATE_HOME nor HOME is set";
+        QTest::newRow("nowhere to keep it") << "nowhere"
+                                            << "sButton1"
+                                            << "No history was kept (see why in the tooltip)";
     }
 
     void withoutAHistory()
@@ -224,8 +223,13 @@ private slots:
         f.button(qPrintable(button))->click();
         QCOMPARE(f.timeline, button == QLatin1String("sButton1") ? kWriteFrame : kDefaultFrame);
         QCOMPARE(f.status(), status);
+        // Whole on the status line, which is centred and cuts what is wider.
+        const QLabel *line = f.find<QLabel>("sLabelFX3");
+        QVERIFY2(line->fontMetrics().horizontalAdvance(status) <= line->width(), qPrintable(status));
         if (setup == QLatin1String("file") || setup == QLatin1String("read-only"))
             QVERIFY2(f.statusDetail().contains(blocked), qPrintable(f.statusDetail()));
+        if (setup == QLatin1String("nowhere"))
+            QCOMPARE(f.statusDetail(), QStringLiteral("neither XDG_STATE_HOME nor HOME is set"));
         QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
