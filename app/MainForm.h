@@ -3,6 +3,7 @@
 #include "DeviceOperations.h"
 #include "DeviceRecords.h"
 #include "FrameFormat.h"
+#include "HidBackend.h"
 #include "HidResult.h"
 #include "HostEnvironment.h"
 #include "Pause.h"
@@ -21,7 +22,6 @@ struct t_SYS {
 };
 
 class DecimalSpinEdit;
-class HidBackend;
 class HidDevice;
 class HidDeviceController;
 class QTimer;
@@ -49,7 +49,7 @@ public:
     // Connection (discovery and unplugging)
     void HidCtlDeviceChange();
     bool HidCtlEnumerate(HidDevice *HidDev, int Idx);
-    void HidCtlDeviceUnplug(HidDevice *HidDev);
+    void HidCtlDeviceUnplug(const HidDeviceInfo &gone);
 
     // Frames
     void ShortCMD(std::uint16_t code, std::uint8_t group);

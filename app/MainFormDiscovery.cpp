@@ -40,17 +40,16 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
     return true;
 }
 
-void TMainForm::HidCtlDeviceUnplug(HidDevice *HidDev)
+void TMainForm::HidCtlDeviceUnplug(const HidDeviceInfo &gone)
 {
-    if (HidDev != Joystick.Device)
+    if (!Joystick.Device || Joystick.Device->info().instanceKey != gone.instanceKey)
         return;
+    HidDevice *device = Joystick.Device;
     Joystick.Device = nullptr;
     // While the window closes the controller is being torn down; it frees
     // the device itself.
-    if (!SYS.Closing) {
-        HidDevice *device = HidDev;
+    if (!SYS.Closing)
         HidCtl->CheckIn(device);
-    }
 }
 
 void TMainForm::armTimer3()

@@ -29,7 +29,7 @@ HidDeviceController::~HidDeviceController()
             continue;
         device->markUnplugged();
         m_reporting = device;
-        emit deviceUnplug(device);
+        emit deviceUnplug(device->info());
     }
     m_reporting = nullptr;
     m_devices.clear();
@@ -66,7 +66,7 @@ void HidDeviceController::update(bool forceChangeEvent)
         device->markUnplugged();
         m_reporting = device;
         m_disposeReported = false;
-        emit deviceUnplug(device);
+        emit deviceUnplug(device->info());
         m_reporting = nullptr;
         // Nobody holds it (never checked out, or checked in by the handler):
         // nothing can refer to it any more.

@@ -20,11 +20,15 @@ class HidChangeWatcher;
 //    is present), then after every update in which the list changed;
 //  - deviceUnplug(device): once per device object, for every device that has
 //    gone (before the deviceChange of the same update), and on destruction
-//    for every device still checked out. The handler may call CheckIn() on
-//    that very device; the object must not be used after the handler returns.
+//    for every device still checked out. It carries what identified the
+//    device, by value, never the object: whoever holds the device tells by
+//    its instanceKey whether it is theirs, and checks it in (a handler may
+//    do so right away). A device nobody holds is disposed of once the
+//    signal's direct handlers have run, so a queued handler never meets a
+//    pointer to it.
 //  - the enumerate handler, called by Enumerate() for each plugged-in device
 //    in list order, checked out or not; returning false stops the walk.
-Q_DECLARE_METATYPE(HidDevice *)
+Q_DECLARE_METATYPE(HidDeviceInfo)
 
 class HidDeviceController : public QObject {
     Q_OBJECT
@@ -53,7 +57,7 @@ public:
 
 signals:
     void deviceChange();
-    void deviceUnplug(HidDevice *device);
+    void deviceUnplug(const HidDeviceInfo &device);
 
 private:
     struct Entry {

@@ -108,9 +108,15 @@ private slots:
         QTest::qWait(1);
         f.checkOutAll = true;
         f.enumerate();
+        HidDevice *heldA = f.offered.at(0).first;
+        const std::string keyA = heldA->info().instanceKey;
 
-        connect(&f.controller, &HidDeviceController::deviceUnplug, this, [&](HidDevice *device) {
-            events << QStringLiteral("unplug ") + QString::fromStdString(device->GetProductName());
+        connect(&f.controller, &HidDeviceController::deviceUnplug, this, [&](const HidDeviceInfo &gone) {
+            events << QStringLiteral("unplug ") + QString::fromStdString(gone.productName);
+            // Its holder knows it by its key.
+            if (gone.instanceKey != keyA)
+                return;
+            HidDevice *device = heldA;
             QVERIFY(!device->isPluggedIn());
             reported = device;
             f.controller.CheckIn(device); // allowed right here
@@ -134,6 +140,7 @@ private slots:
         QTest::qWait(1);
         f.checkOutAll = true;
         f.enumerate();
+        HidDevice *held = f.offered.at(0).first;
         QSignalSpy unplugs(&f.controller, &HidDeviceController::deviceUnplug);
 
         f.backend->unplug(a);
@@ -143,7 +150,7 @@ private slots:
         QCOMPARE(f.enumerate(), 0);
 
         // Transfers on the held object fail cleanly.
-        HidDevice *held = unplugs.at(0).at(0).value<HidDevice *>();
+        QCOMPARE(unplugs.at(0).at(0).value<HidDeviceInfo>().instanceKey, held->info().instanceKey);
         std::uint8_t report[4] = {0x59};
         QCOMPARE(held->SetFeature(report, sizeof report).status, HidStatus::DeviceGone);
     }
@@ -186,7 +193,7 @@ private slots:
         QTest::qWait(1);
 
         connect(&f->controller, &HidDeviceController::deviceUnplug, this,
-                [&](HidDevice *device) { reported << QString::fromStdString(device->GetProductName()); });
+                [&](const HidDeviceInfo &device) { reported << QString::fromStdString(device.productName); });
         delete f;
         QCOMPARE(reported, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     }
