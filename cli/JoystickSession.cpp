@@ -130,10 +130,11 @@ HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devic
     return joysticks.front();
 }
 
-JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause)
+JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause,
+                                 SteadyClockFunction now)
     : m_device(backend, joystick)
-    , m_pause(pause)
-    , m_operations(m_frame, m_record, std::move(pause))
+    , m_lockWait{pause, now}
+    , m_operations(m_frame, m_record, std::move(pause), std::move(now))
 {
     if (const HidResult access = m_device.checkAccess(); !access)
         throw hidFailure(access, info().path, "opening it");
@@ -145,7 +146,7 @@ void JoystickSession::holdJoystick()
 {
     if (m_held)
         return;
-    m_held.emplace(&m_device, m_pause);
+    m_held.emplace(&m_device, m_lockWait);
     if (!*m_held) {
         const HidResult result = m_held->result();
         m_held.reset();
@@ -194,7 +195,8 @@ HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStill
 
 JoystickSession openJoystick(const CommandContext &context)
 {
-    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device), context.pause);
+    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device), context.pause,
+                           context.now);
 }
 
 JoystickSession openJoystickToWrite(const CommandContext &context)
@@ -202,7 +204,7 @@ JoystickSession openJoystickToWrite(const CommandContext &context)
     const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.device);
     if (!context.invocation.dryRun)
         context.history.prepare(joystick);
-    return JoystickSession(context.backend, joystick, context.pause);
+    return JoystickSession(context.backend, joystick, context.pause, context.now);
 }
 
 int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,

@@ -45,7 +45,7 @@ class JoystickSession {
 public:
     // Checks access first, without sending anything, so that a missing udev
     // rule is reported before the first frame.
-    JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause);
+    JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause, SteadyClockFunction now);
     JoystickSession(const JoystickSession &) = delete;
     JoystickSession &operator=(const JoystickSession &) = delete;
 
@@ -70,7 +70,7 @@ private:
     HidDevice m_device;
     t_Device m_record;
     FrameBuffer m_frame{};
-    PauseFunction m_pause;
+    LockWait m_lockWait;
     DeviceOperations m_operations;
     std::optional<SequenceLock> m_held; // goes before the device it locks
 };

@@ -3,6 +3,7 @@
 #include "HidBackend.h"
 #include "HostEnvironment.h"
 #include "Pause.h"
+#include "SteadyClock.h"
 
 #include <iosfwd>
 #include <string>
@@ -10,7 +11,8 @@
 
 // The whole of qorvanectl: `arguments` are those after the program's name;
 // data goes to `out`, messages to `err`; returns the exit code. Every pause
-// between frames goes through `pause`; where the history lives and when an
+// between frames goes through `pause`, and `now` bounds the wait for a
+// joystick that another program holds; where the history lives and when an
 // entry was made come from `host`.
 int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
-                  const HostEnvironment &host, std::ostream &out, std::ostream &err);
+                  SteadyClockFunction now, const HostEnvironment &host, std::ostream &out, std::ostream &err);

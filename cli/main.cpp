@@ -12,7 +12,8 @@ int main(int argc, char **argv)
     try {
         LazyHidBackend backend(makeSystemHidBackend);
         backend.setWarningSink([](const std::string &message) { std::cerr << "qorvanectl: " << message << '\n'; });
-        return runQorvanectl(arguments, backend, realPause, HostEnvironment::system(), std::cout, std::cerr);
+        return runQorvanectl(arguments, backend, realPause, steadyClockNow, HostEnvironment::system(), std::cout,
+                             std::cerr);
     } catch (const std::exception &error) {
         std::cerr << "qorvanectl: " << error.what() << '\n';
         return 1;

@@ -39,16 +39,23 @@ OperationResult tooShort(std::uint16_t command, std::size_t length)
 
 } // namespace
 
-DeviceOperations::DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause)
+DeviceOperations::DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause,
+                                   SteadyClockFunction clock)
     : m_frame(frame)
     , m_joystick(joystick)
     , m_pause(std::move(pause))
+    , m_clock(std::move(clock))
 {
 }
 
 SequenceLock DeviceOperations::holdJoystick() const
 {
-    return SequenceLock(m_joystick.Device, m_pause);
+    return SequenceLock(m_joystick.Device, LockWait{m_pause, m_clock});
+}
+
+SequenceLock DeviceOperations::tryHoldJoystick() const
+{
+    return SequenceLock(m_joystick.Device);
 }
 
 std::size_t DeviceOperations::blockReportLength() const

@@ -10,6 +10,7 @@
 #include "ParamBlock.h"
 #include "Pause.h"
 #include "SequenceLock.h"
+#include "SteadyClock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,12 +49,18 @@ public:
     // Frames are built in `frame` and sent to `joystick.Device` at
     // `joystick.FeatureLen`; both are read afresh by every operation.
     // Every operation holds the joystick's lock (SequenceLock.h) from its
-    // first transfer to its last; one that cannot get it sends nothing.
-    DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause);
+    // first transfer to its last, waiting for it up to kSequenceLockWait as
+    // `clock` measures; one that cannot get it sends nothing. A caller that
+    // must not wait holds the joystick first (tryHoldJoystick()): the
+    // operations inside its hold take the lock at once.
+    DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause,
+                     SteadyClockFunction clock = steadyClockNow);
 
     // Holds the connected joystick for a caller whose sequence spans several
     // operations (the read on connection: prepare, then the block).
     SequenceLock holdJoystick() const;
+    // The same in one try, never waiting.
+    SequenceLock tryHoldJoystick() const;
 
     // Called with the joystick held, right before a frame that changes its
     // settings goes out: the moment to record what it held.
@@ -91,6 +98,7 @@ private:
     FrameBuffer &m_frame;
     const t_Device &m_joystick;
     PauseFunction m_pause;
+    SteadyClockFunction m_clock;
 };
 
 // A joystick restarts into its bootloader as soon as it has the last

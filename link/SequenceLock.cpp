@@ -2,25 +2,36 @@
 
 #include "HidDevice.h"
 
-SequenceLock::SequenceLock(HidDevice *device, const PauseFunction &pause)
+SequenceLock::SequenceLock(HidDevice *device)
+{
+    if (device != nullptr)
+        tryOnce(device);
+}
+
+SequenceLock::SequenceLock(HidDevice *device, const LockWait &wait)
 {
     if (device == nullptr)
         return;
-    constexpr int kAttempts = kSequenceLockWaitMs / kSequenceLockPollMs + 1;
-    for (int attempt = 1;; ++attempt) {
-        m_result = device->tryLockExclusive();
-        if (m_result) {
-            m_held = device;
-            return;
-        }
+    const SteadyTime start = wait.now();
+    while (!tryOnce(device)) {
         if (m_result.status != HidStatus::Busy)
             return;
-        if (attempt == kAttempts)
-            break;
-        pause(kSequenceLockPollMs);
+        if (wait.now() - start >= kSequenceLockWait) {
+            m_result =
+                HidResult::failure(HidStatus::Busy, device->info().path + " stayed locked by another program for "
+                                                        + std::to_string(kSequenceLockWaitMs) + " ms");
+            return;
+        }
+        wait.pause(kSequenceLockPollMs);
     }
-    m_result = HidResult::failure(HidStatus::Busy, device->info().path + " stayed locked by another program for "
-                                                       + std::to_string(kSequenceLockWaitMs) + " ms");
+}
+
+bool SequenceLock::tryOnce(HidDevice *device)
+{
+    m_result = device->tryLockExclusive();
+    if (m_result)
+        m_held = device;
+    return m_result.isOk();
 }
 
 SequenceLock::~SequenceLock()

@@ -9,6 +9,9 @@
 
 #include "HidResult.h"
 #include "Pause.h"
+#include "SteadyClock.h"
+
+#include <chrono>
 
 class HidDevice;
 
@@ -16,28 +19,38 @@ class HidDevice;
 // than the longest sequence (the bootloader's, about 2 s with its settle),
 // with room for one more program's short sequence queued ahead.
 inline constexpr int kSequenceLockWaitMs = 5000;
+inline constexpr std::chrono::milliseconds kSequenceLockWait{kSequenceLockWaitMs};
 // How often the lock is tried meanwhile: short against the joystick's own
 // 5 and 10 ms gaps, so that a freed joystick is taken up at once.
 inline constexpr int kSequenceLockPollMs = 5;
 
-// Holds a device's exclusive lock for its lifetime. The wait is told by the
-// pauses it takes (kSequenceLockWaitMs / kSequenceLockPollMs of them), so a
-// test that passes a recording pause sees it whole without waiting.
+// How a program without an event loop waits for the lock: it pauses
+// between tries until `now` says kSequenceLockWait has passed.
+struct LockWait {
+    PauseFunction pause;
+    SteadyClockFunction now = steadyClockNow;
+};
+
+// Holds a device's exclusive lock for its lifetime. Nothing is held for a
+// null device (no joystick: nothing will be sent either).
 class SequenceLock {
 public:
-    // Waits for the lock of `device`, opening it if need be. Nothing is held
-    // for a null device (no joystick: nothing will be sent either).
-    SequenceLock(HidDevice *device, const PauseFunction &pause);
+    // One try, never waiting: for a caller that retries from its event loop.
+    explicit SequenceLock(HidDevice *device);
+    // Waits for the lock of `device` as `wait` says, opening it if need be.
+    SequenceLock(HidDevice *device, const LockWait &wait);
     ~SequenceLock();
     SequenceLock(const SequenceLock &) = delete;
     SequenceLock &operator=(const SequenceLock &) = delete;
 
     // Ok while held (or with no device); Busy when another program kept the
-    // device past the wait; why opening failed otherwise.
+    // device (past the wait, where there was one); why opening failed otherwise.
     const HidResult &result() const { return m_result; }
     explicit operator bool() const { return m_result.isOk(); }
 
 private:
+    bool tryOnce(HidDevice *device);
+
     HidDevice *m_held = nullptr;
     HidResult m_result;
 };

@@ -45,6 +45,7 @@ struct CliBench {
                          },
                          [this] { return now; }};
     std::vector<int> pauses;
+    SteadyTime steadyNow{};
 
     explicit CliBench(JoystickEmulator::Options options = {}, bool plugged = true)
         : emulator(std::move(options))
@@ -58,8 +59,13 @@ struct CliBench {
         std::ostringstream out;
         std::ostringstream err;
         CliRun result;
-        const PauseFunction recordPause = [this](int ms) { pauses.push_back(ms); };
-        result.exitCode = runQorvanectl(arguments, backend, recordPause, host, out, err);
+        // Only the pauses move the clock that bounds a wait for the joystick.
+        const PauseFunction recordPause = [this](int ms) {
+            pauses.push_back(ms);
+            steadyNow += std::chrono::milliseconds{ms};
+        };
+        result.exitCode = runQorvanectl(
+            arguments, backend, recordPause, [this] { return steadyNow; }, host, out, err);
         now += std::chrono::minutes{1};
         result.out = QString::fromStdString(out.str());
         result.err = QString::fromStdString(err.str());

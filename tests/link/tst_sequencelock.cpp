@@ -22,11 +22,16 @@ class TestSequenceLock : public QObject {
         FrameBuffer frame{};
         std::vector<int> pauses;
         std::function<void(int)> onPause;
-        DeviceOperations operations{frame, record, [this](int ms) {
+        // Only the pauses move the clock that bounds the wait.
+        SteadyTime now{};
+        DeviceOperations operations{frame, record,
+                                    [this](int ms) {
                                         pauses.push_back(ms);
+                                        now += std::chrono::milliseconds{ms};
                                         if (onPause)
                                             onPause(ms);
-                                    }};
+                                    },
+                                    [this] { return now; }};
 
         Program(MemoryHidBackend &backend, const HidDeviceInfo &info)
             : device(backend, info)
@@ -123,6 +128,29 @@ private slots:
         QVERIFY(kSequenceLockWaitMs > kPrepareDelayMs + 2 * kBootCommandGapMs + kBootSettleMs);
     }
 
+    // The bound is time, not a count of tries: where a 5 ms pause lasts a
+    // whole 15.6 ms timer tick (Windows), the wait still ends after 5 s.
+    void theBoundIsMeasuredByTheClock()
+    {
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        backend.setLockedElsewhere(id, true);
+        HidDevice device(backend, backend.devices().front());
+        SteadyTime now{};
+        int tries = 0;
+        const LockWait wait{[&](int) {
+                                ++tries;
+                                now += std::chrono::microseconds{15600};
+                            },
+                            [&] { return now; }};
+
+        const SequenceLock held(&device, wait);
+        QCOMPARE(held.result().status, HidStatus::Busy);
+        QVERIFY(now >= SteadyTime{} + kSequenceLockWait);
+        QVERIFY(now < SteadyTime{} + kSequenceLockWait + std::chrono::microseconds{15600});
+        QCOMPARE(tries, 321); // 5000 / 15.6, rounded up
+    }
+
     // Two programs on one joystick: the second waits until the first has
     // finished its sequence, and then runs its own whole.
     void aWaitingProgramGoesOnceTheOtherLetsGo()
@@ -132,7 +160,7 @@ private slots:
         const HidDeviceInfo info = backend.devices().front();
         Program first(backend, info);
         Program second(backend, info);
-        auto held = std::make_unique<SequenceLock>(&first.device, [](int) {});
+        auto held = std::make_unique<SequenceLock>(&first.device);
         QVERIFY(*held);
         second.onPause = [&](int) {
             if (second.waitedMs() >= 1000)
@@ -172,7 +200,7 @@ private slots:
         const int id = backend.plug({});
         HidDevice device(backend, backend.devices().front());
         {
-            const SequenceLock held(&device, [](int) {});
+            const SequenceLock held(&device);
             QVERIFY(held);
             device.markUnplugged();
             QVERIFY(!backend.isLocked(id));
@@ -184,7 +212,7 @@ private slots:
     void noDeviceHoldsNothing()
     {
         int paused = 0;
-        const SequenceLock held(nullptr, [&](int) { ++paused; });
+        const SequenceLock held(nullptr, LockWait{[&](int) { ++paused; }});
         QVERIFY(held);
         QCOMPARE(paused, 0);
     }
@@ -197,7 +225,7 @@ private slots:
         backend.setOpenStatus(id, HidStatus::PermissionDenied);
         HidDevice device(backend, backend.devices().front());
         int paused = 0;
-        const SequenceLock held(&device, [&](int) { ++paused; });
+        const SequenceLock held(&device, LockWait{[&](int) { ++paused; }});
         QCOMPARE(held.result().status, HidStatus::PermissionDenied);
         QCOMPARE(paused, 0);
     }
