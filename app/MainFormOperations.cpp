@@ -15,8 +15,8 @@ void TMainForm::ShortCMD(std::uint16_t code, std::uint8_t group)
 
 bool TMainForm::preCMD()
 {
-    OperationResult sent;
-    if (!m_operations.prepare(&sent))
+    const OperationResult sent = m_operations.prepare();
+    if (sent.status == OperationResult::Status::NotConnected)
         return false;
     reportResult(sent, TransferKind::Command);
     return true;

@@ -157,9 +157,7 @@ void JoystickSession::holdJoystick()
 BlockReadResult JoystickSession::readBlock()
 {
     holdJoystick();
-    OperationResult prepared;
-    m_operations.prepare(&prepared);
-    if (!prepared)
+    if (const OperationResult prepared = m_operations.prepare(); !prepared)
         throw exchangeFailure(prepared, info().path, "sending the prepare command");
     BlockReadResult read = m_operations.readParamBlock();
     if (!read)

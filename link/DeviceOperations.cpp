@@ -81,26 +81,15 @@ OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t 
     return done(code);
 }
 
-bool DeviceOperations::prepare(OperationResult *sent)
+OperationResult DeviceOperations::prepare()
 {
     // Held from before the pause: it is the joystick's gap after the last
     // frame, whichever program sent that.
     const SequenceLock held = holdJoystick();
-    if (!held) {
-        if (sent)
-            *sent = failed(CmdPrepare, held.result());
-        return true;
-    }
+    if (!held)
+        return failed(CmdPrepare, held.result());
     m_pause(kPrepareDelayMs);
-    if (!m_joystick.Device) {
-        if (sent)
-            *sent = notConnected(CmdPrepare);
-        return false;
-    }
-    OperationResult exchange = shortCommand(CmdPrepare, kGroup);
-    if (sent)
-        *sent = std::move(exchange);
-    return true;
+    return shortCommand(CmdPrepare, kGroup);
 }
 
 BlockReadResult DeviceOperations::readParamBlock()
@@ -163,8 +152,8 @@ OperationResult DeviceOperations::bootloader()
     const SequenceLock held = holdJoystick();
     if (!held)
         return failed(CmdPrepare, held.result());
-    OperationResult first;
-    if (!prepare(&first))
+    OperationResult first = prepare();
+    if (first.status == OperationResult::Status::NotConnected)
         return first;
     m_pause(kBootCommandGapMs);
     OperationResult boot1 = shortCommand(CmdBoot1, kGroup);

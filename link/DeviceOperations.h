@@ -70,10 +70,9 @@ public:
     OperationResult shortCommand(std::uint16_t code, std::uint8_t group = kGroup,
                                  const BeforeSending &beforeSending = {});
 
-    // Pauses, then sends the prepare command if a joystick is connected.
-    // False, with nothing sent, when none is; true when one is, even if the
-    // command failed or the joystick stayed busy (*sent says so).
-    bool prepare(OperationResult *sent = nullptr);
+    // Pauses, then sends the prepare command if a joystick is connected:
+    // NotConnected, with nothing sent, when none is.
+    OperationResult prepare();
 
     // Sends the read request, waits for the joystick, fetches the reply and
     // decodes it. Nothing is decoded from a reply that does not cover the

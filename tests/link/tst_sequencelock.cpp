@@ -53,11 +53,7 @@ class TestSequenceLock : public QObject {
         if (name == QLatin1String("defaults"))
             return [](DeviceOperations &o) { return o.shortCommand(CmdDefaults); };
         if (name == QLatin1String("prepare")) {
-            return [](DeviceOperations &o) {
-                OperationResult sent;
-                o.prepare(&sent);
-                return sent;
-            };
+            return [](DeviceOperations &o) { return o.prepare(); };
         }
         return [](DeviceOperations &o) { return o.bootloader(); };
     }

@@ -72,8 +72,7 @@ bool readBlock(HidBackend &backend, const HidDeviceInfo &info)
     joystick.FeatureLen = static_cast<std::uint8_t>(info.featureReportByteLength);
     FrameBuffer frame{};
     DeviceOperations operations(frame, joystick, realPause);
-    OperationResult prepared;
-    if (!operations.prepare(&prepared) || !prepared) {
+    if (const OperationResult prepared = operations.prepare(); !prepared) {
         fail("prepare: " + prepared.failure.detail);
         return false;
     }
