@@ -65,20 +65,29 @@ std::size_t DeviceOperations::blockReportLength() const
     return m_joystick.Device->featureTransferSize(kReportId, m_joystick.FeatureLen);
 }
 
+OperationResult DeviceOperations::sendHeld(std::uint16_t command, std::size_t needed,
+                                           const BeforeSending &beforeSending,
+                                           const std::function<OperationResult()> &thenHeld)
+{
+    if (!m_joystick.Device)
+        return notConnected(command);
+    if (const std::size_t length = blockReportLength(); length < needed)
+        return tooShort(command, length);
+    const SequenceLock held = holdJoystick();
+    if (!held)
+        return failed(command, held.result());
+    if (beforeSending)
+        beforeSending();
+    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
+        return failed(command, std::move(sent));
+    return thenHeld ? thenHeld() : done(command);
+}
+
 OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group,
                                                const BeforeSending &beforeSending)
 {
     buildShortCommand(m_frame, code, group);
-    if (!m_joystick.Device)
-        return notConnected(code);
-    const SequenceLock held = holdJoystick();
-    if (!held)
-        return failed(code, held.result());
-    if (beforeSending)
-        beforeSending();
-    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
-        return failed(code, std::move(sent));
-    return done(code);
+    return sendHeld(code, 0, beforeSending);
 }
 
 OperationResult DeviceOperations::prepare()
@@ -106,43 +115,25 @@ BlockReadResult DeviceOperations::readParamBlock()
 OperationResult DeviceOperations::fetchParamBlock()
 {
     buildReadRequest(m_frame);
-    if (!m_joystick.Device)
-        return notConnected(CmdReadParam);
-    if (const std::size_t length = blockReportLength(); length < kBlockLength)
-        return tooShort(CmdReadParam, length);
-    const SequenceLock held = holdJoystick();
-    if (!held)
-        return failed(CmdReadParam, held.result());
-    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
-        return failed(CmdReadParam, std::move(sent));
-    m_pause(kReplyDelayMs);
-    HidResult fetched = m_joystick.Device->GetFeature(m_frame.data(), m_joystick.FeatureLen);
-    if (!fetched)
-        return failed(CmdReadParam, std::move(fetched));
-    if (fetched.transferred < kBlockLength) {
-        return failed(CmdReadParam, HidResult::failure(HidStatus::TransferFailed,
-                                                       "the reply has " + std::to_string(fetched.transferred)
-                                                           + " bytes, too short for the parameter block ("
-                                                           + std::to_string(kBlockLength) + ")"));
-    }
-    return done(CmdReadParam);
+    return sendHeld(CmdReadParam, kBlockLength, {}, [this] {
+        m_pause(kReplyDelayMs);
+        HidResult fetched = m_joystick.Device->GetFeature(m_frame.data(), m_joystick.FeatureLen);
+        if (!fetched)
+            return failed(CmdReadParam, std::move(fetched));
+        if (fetched.transferred < kBlockLength) {
+            return failed(CmdReadParam, HidResult::failure(HidStatus::TransferFailed,
+                                                           "the reply has " + std::to_string(fetched.transferred)
+                                                               + " bytes, too short for the parameter block ("
+                                                               + std::to_string(kBlockLength) + ")"));
+        }
+        return done(CmdReadParam);
+    });
 }
 
 OperationResult DeviceOperations::writeParamBlock(const ParamTable &table, const BeforeSending &beforeSending)
 {
     buildWriteFrame(m_frame, table);
-    if (!m_joystick.Device)
-        return notConnected(CmdWriteParam);
-    if (const std::size_t length = blockReportLength(); length < kBlockLength)
-        return tooShort(CmdWriteParam, length);
-    const SequenceLock held = holdJoystick();
-    if (!held)
-        return failed(CmdWriteParam, held.result());
-    if (beforeSending)
-        beforeSending();
-    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
-        return failed(CmdWriteParam, std::move(sent));
-    return done(CmdWriteParam);
+    return sendHeld(CmdWriteParam, kBlockLength, beforeSending);
 }
 
 OperationResult DeviceOperations::bootloader()

@@ -93,6 +93,13 @@ public:
 private:
     // The request and its reply, left in the frame buffer.
     OperationResult fetchParamBlock();
+    // Sends the frame built in the buffer as `command`, with the joystick
+    // held: nothing without a joystick, nothing when report 0x59 is shorter
+    // than `needed` bytes. `beforeSending` runs with the joystick held, right
+    // before the frame goes out. `thenHeld` carries the sequence on before the
+    // lock goes; without it the sequence ends with the frame.
+    OperationResult sendHeld(std::uint16_t command, std::size_t needed, const BeforeSending &beforeSending = {},
+                             const std::function<OperationResult()> &thenHeld = {});
 
     FrameBuffer &m_frame;
     const t_Device &m_joystick;
