@@ -43,11 +43,13 @@ QIcon programIcon()
 }
 } // namespace
 
-TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, QWidget *parent)
+TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, SteadyClockFunction clock,
+                     QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , m_operations(CmdBuf, Joystick, std::move(pause))
+    , m_operations(CmdBuf, Joystick, std::move(pause), clock)
     , m_history(std::make_unique<WindowHistory>(HostEnvironment::system()))
+    , m_clock(std::move(clock))
 {
     MainForm = this;
     initResources();
@@ -90,6 +92,11 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, Q
     // Qt's default coarse timers may fire up to 5 % early.
     Timer3->setTimerType(Qt::PreciseTimer);
     connect(Timer3, &QTimer::timeout, this, &TMainForm::Timer3Timer);
+
+    TurnTimer = new QTimer(this);
+    TurnTimer->setObjectName(QStringLiteral("TurnTimer"));
+    TurnTimer->setInterval(kTurnRetryMs);
+    connect(TurnTimer, &QTimer::timeout, this, &TMainForm::tryTurn);
 
     connect(ui->sButton1, &QPushButton::clicked, this, &TMainForm::sButton1Click);
     connect(ui->sButton2, &QPushButton::clicked, this, &TMainForm::sButton2Click);

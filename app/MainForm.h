@@ -9,12 +9,15 @@
 #include "Pause.h"
 #include "StatusImage.h"
 #include "StatusMessages.h"
+#include "SteadyClock.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 
 // The window's own state flags.
 struct t_SYS {
@@ -43,7 +46,10 @@ public:
     static constexpr int paramEditIndex(int slot, int row) { return slot * 3 + row; }
     static constexpr char kCaption[] = "Qorvane  V.1.00";
 
-    explicit TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause = realPause, QWidget *parent = nullptr);
+    // `pause` makes the joystick's own gaps between frames; `clock` bounds
+    // the wait for a joystick that another program holds.
+    explicit TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause = realPause,
+                       SteadyClockFunction clock = steadyClockNow, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Connection (discovery and unplugging)
@@ -55,6 +61,9 @@ public:
     void ShortCMD(std::uint16_t code, std::uint8_t group);
     bool Read_Param_DZ();
     void Write_Param_DZ();
+    // Default: the restore-defaults command, with what the joystick held
+    // kept in the history first.
+    void restoreDefaults();
 
     // Operations
     bool preCMD();
@@ -66,6 +75,17 @@ public:
     // Where the window keeps its history, and whether (QORVANE_NO_HISTORY);
     // the system's own unless a test says otherwise.
     void setHistoryEnvironment(HostEnvironment host);
+
+    // Waiting for the joystick while another program holds it
+    // (MainFormTurns.cpp). What the window asks of the joystick waits for
+    // its turn without blocking the event loop: the lock is tried, and
+    // tried again from a timer.
+    enum class JoystickTask { ReadOnConnection, Write, Defaults, Bootloader };
+    static constexpr int kTurnRetryMs = 20;
+    bool isWaitingForJoystick() const { return !m_waiting.empty(); }
+    // Whether the grid shows what the connected joystick holds: only then
+    // may Write send it.
+    bool gridHoldsJoystickValues() const { return m_gridFromJoystick; }
 
     // Window
     void Timer1Timer();
@@ -85,6 +105,7 @@ public:
     HidDeviceController *HidCtl = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer3 = nullptr;
+    QTimer *TurnTimer = nullptr; // retries the lock while the joystick is busy
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -105,6 +126,23 @@ private:
                          const FileProblem &noHistory);
     void showStatus(const QString &text, const QString &detail = QString());
 
+    struct PendingTask {
+        JoystickTask task = JoystickTask::ReadOnConnection;
+        // Unset: waits as long as the joystick stays busy.
+        std::optional<SteadyTime> deadline;
+    };
+    // Queues `task` and tries at once: a joystick that is free runs it now.
+    void requestTurn(JoystickTask task);
+    void tryTurn();
+    // The one place where a task runs, with the joystick's lock held.
+    void runWithJoystickHeld(JoystickTask task);
+    // Drops the clicks that have waited past their bound.
+    void giveUpOverdueTasks();
+    // The joystick went, or another took its place: nothing waits for it.
+    void endWait();
+    // Says why not when Write must send nothing.
+    bool writeAllowed();
+
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<HidDeviceController> m_controller;
     // Builds its frames in CmdBuf and sends them to Joystick.Device.
@@ -114,6 +152,11 @@ private:
     unsigned m_connectionSerial = 0;
     // What the joystick held before each Write and Default.
     std::unique_ptr<WindowHistory> m_history;
+
+    SteadyClockFunction m_clock;
+    // The read on connection, and at most one click, in the order asked.
+    std::deque<PendingTask> m_waiting;
+    bool m_gridFromJoystick = false;
 };
 
 // The one main window, set as soon as its construction begins.

@@ -27,6 +27,10 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
     if (!isConfigurationNode(device->info()))
         return true;
 
+    // Whatever waited for the last joystick, and what the grid shows of it,
+    // is not this one's.
+    endWait();
+    m_gridFromJoystick = false;
     connectJoystick(Joystick, device);
     ++m_connectionSerial;
     m_history->connected();
@@ -46,6 +50,8 @@ void TMainForm::HidCtlDeviceUnplug(const HidDeviceInfo &gone)
         return;
     HidDevice *device = Joystick.Device;
     Joystick.Device = nullptr;
+    endWait();
+    m_gridFromJoystick = false;
     // While the window closes the controller is being torn down; it frees
     // the device itself.
     if (!SYS.Closing)

@@ -24,17 +24,8 @@ bool TMainForm::preCMD()
 
 void TMainForm::Timer3Timer()
 {
-    // The prepare command readies the reply that the read then fetches: no
-    // other program's frame may come between them.
-    const SequenceLock held = m_operations.holdJoystick();
-    if (!held) {
-        Timer3->stop();
-        showStatus(failureText(TransferKind::Read, held.result()), failureDetail(held.result()));
-        return;
-    }
-    preCMD();
     Timer3->stop();
-    Read_Param_DZ();
+    requestTurn(JoystickTask::ReadOnConnection);
 }
 
 namespace {
@@ -45,7 +36,7 @@ constexpr int kBootDepartureGraceMs = 1000;
 
 void TMainForm::btnStartClick()
 {
-    reportBootloaderSequence(m_operations.bootloader());
+    requestTurn(JoystickTask::Bootloader);
 }
 
 void TMainForm::reportBootloaderSequence(const OperationResult &sequence)
@@ -66,10 +57,17 @@ void TMainForm::reportBootloaderSequence(const OperationResult &sequence)
 
 void TMainForm::sButton1Click()
 {
-    Write_Param_DZ();
+    // Refused at once: waiting for the joystick would not make it right.
+    if (writeAllowed())
+        requestTurn(JoystickTask::Write);
 }
 
 void TMainForm::sButton2Click()
+{
+    requestTurn(JoystickTask::Defaults);
+}
+
+void TMainForm::restoreDefaults()
 {
     // The joystick's defaults are whatever it restores: known to no one
     // until the next read.

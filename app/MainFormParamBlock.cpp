@@ -13,6 +13,8 @@ bool TMainForm::Read_Param_DZ()
     // refuses to decode anything less.
     const BlockReadResult read = m_operations.readParamBlock();
     if (!read) {
+        // What the grid shows now is not the joystick's.
+        m_gridFromJoystick = false;
         reportResult(read, TransferKind::Read);
         return true;
     }
@@ -35,12 +37,24 @@ bool TMainForm::Read_Param_DZ()
     // Still holding the joystick: the history learns what it holds before
     // any other program can write.
     m_history->read(Joystick.Device->info(), read.calibrated, read.table);
+    m_gridFromJoystick = true;
     showProductName();
     return true;
 }
 
+bool TMainForm::writeAllowed()
+{
+    // Without a joystick nothing is sent anyway, and nothing is said.
+    if (!Joystick.Device || m_gridFromJoystick)
+        return true;
+    showStatus(notReadYetText());
+    return false;
+}
+
 void TMainForm::Write_Param_DZ()
 {
+    if (!writeAllowed())
+        return;
     ParamTable table{};
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot)

@@ -14,6 +14,16 @@ QString noAccessDetail(const QString &cause)
     return cause + u'\n' + QString::fromStdString(accessAdvice());
 }
 
+QString waitingForJoystickText()
+{
+    return QCoreApplication::translate("Status", "Waiting for another program to finish with the joystick…");
+}
+
+QString notReadYetText()
+{
+    return QCoreApplication::translate("Status", "Nothing written: the joystick's settings have not been read yet");
+}
+
 QString failureText(TransferKind transfer, const HidResult &result)
 {
     switch (result.status) {

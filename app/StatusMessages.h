@@ -22,6 +22,11 @@ QString noHistoryText(const FileProblem &problem, const std::function<bool(const
 
 // The joystick's feature report cannot carry the whole parameter block.
 QString reportTooShortText(int featureLength);
+// Another program holds the joystick; the window waits for it.
+QString waitingForJoystickText();
+// Write was pressed before the joystick's settings were read: the grid does
+// not show them, and sending it would overwrite the joystick's tuning.
+QString notReadYetText();
 // A matching joystick is present but the user may not open it.
 QString noAccessText();
 QString noAccessDetail(const QString &cause);

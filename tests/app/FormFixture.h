@@ -19,8 +19,8 @@
 #include <vector>
 
 // A window on the in-memory HID backend, with a clock that only the
-// protocol's pauses move, so that tests see every pause and every frame's
-// time without waiting for real.
+// protocol's pauses (and the test) move, so that tests see every pause and
+// every frame's time, and the bound of every wait, without waiting for real.
 struct FormFixture : WindowReadout {
     std::int64_t nowMs = 0;
     std::vector<int> pauses;
@@ -30,11 +30,13 @@ struct FormFixture : WindowReadout {
     // What the joystick answers to a fetch (zeros past its end).
     std::vector<std::uint8_t> reply;
     MemoryHidBackend *backend = new MemoryHidBackend;
-    TMainForm form{std::unique_ptr<HidBackend>(backend), [this](int ms) {
+    TMainForm form{std::unique_ptr<HidBackend>(backend),
+                   [this](int ms) {
                        pauses.push_back(ms);
                        timeline << QStringLiteral("pause %1").arg(ms);
                        nowMs += ms;
-                   }};
+                   },
+                   [this] { return SteadyTime{} + std::chrono::milliseconds{nowMs}; }};
 
     FormFixture()
         : WindowReadout{&form}
@@ -105,6 +107,17 @@ struct FormFixture : WindowReadout {
     {
         const int id = plugJoystick(traits);
         form.Timer3->stop();
+        return id;
+    }
+
+    // A joystick whose settings the window has read on connection (Write
+    // sends nothing before), with the record of that read cleared.
+    int readJoystick(const MemoryHidBackend::DeviceTraits &traits = {})
+    {
+        const int id = connectJoystick(traits);
+        form.Timer3Timer();
+        timeline.clear();
+        backend->clearTransfers();
         return id;
     }
 

@@ -53,7 +53,7 @@ private slots:
 
         FormFixture f;
         if (connected)
-            f.connectJoystick();
+            f.readJoystick();
         for (const char *button : {"btnStart", "sButton1", "sButton2"})
             QVERIFY(f.find<QPushButton>(button)->isEnabled());
 
@@ -71,42 +71,6 @@ private slots:
             QCOMPARE(t.data.size(), 129u);
             QVERIFY(std::equal(t.data.begin(), t.data.end(), expected.begin()));
         }
-    }
-
-    void busyJoystickIsWaitedForThenLeftAlone_data()
-    {
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("read-on-connect") << QStringLiteral("read-on-connect");
-        QTest::newRow("Bootloader") << QStringLiteral("btnStart");
-        QTest::newRow("Write") << QStringLiteral("sButton1");
-        QTest::newRow("Default") << QStringLiteral("sButton2");
-    }
-
-    // Another program holds the joystick for longer than anyone waits.
-    void busyJoystickIsWaitedForThenLeftAlone()
-    {
-        QFETCH(QString, operation);
-
-        FormFixture f;
-        const int id = f.connectJoystick();
-        f.backend->setLockedElsewhere(id, true);
-        trigger(f, operation);
-
-        QVERIFY(f.backend->transfers().empty());
-        QCOMPARE(f.nowMs, std::int64_t{kSequenceLockWaitMs});
-        QVERIFY(std::all_of(f.pauses.begin(), f.pauses.end(), [](int ms) { return ms == kSequenceLockPollMs; }));
-        QCOMPARE(f.status(), QStringLiteral("The joystick is busy with another program"));
-        QVERIFY(!f.form.Timer3->isActive());
-        QVERIFY(f.form.Joystick.Device);
-
-        // Once the other program lets go, the same trigger goes through whole.
-        f.backend->setLockedElsewhere(id, false);
-        f.timeline.clear();
-        trigger(f, operation);
-        QVERIFY(!f.backend->transfers().empty());
-        QVERIFY2(!f.timeline.join(QLatin1Char(',')).contains(QStringLiteral("unlocked")),
-                 qPrintable(f.timeline.join(QLatin1Char(','))));
-        QVERIFY(!f.backend->isLocked(id));
     }
 
     void sentFramesCarryTheTimeOfTheirPauses()

@@ -155,8 +155,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("sent");
         const auto n = [](HidStatus s) { return static_cast<int>(s); };
+        // The read on connection cannot fetch the block either, so the grid
+        // never holds the joystick's values.
         QTest::newRow("block does not fit")
-            << 29 << n(HidStatus::Ok) << QStringLiteral("Joystick reports are too short (29 bytes)") << 0;
+            << 29 << n(HidStatus::Ok)
+            << QStringLiteral("Nothing written: the joystick's settings have not been read yet") << 0;
         QTest::newRow("refused") << 129 << n(HidStatus::TransferFailed)
                                  << QStringLiteral("Could not write the settings to the joystick") << 1;
         QTest::newRow("gone") << 129 << n(HidStatus::DeviceGone)
@@ -174,7 +177,8 @@ private slots:
         FormFixture f;
         MemoryHidBackend::DeviceTraits traits;
         traits.featureReportByteLength = static_cast<std::uint32_t>(featureLength);
-        const int id = f.connectJoystick(traits);
+        f.reply = FormFixture::sampleReply(0x1B);
+        const int id = f.readJoystick(traits);
         if (failure != static_cast<int>(HidStatus::Ok))
             f.backend->failNextTransfers(id, static_cast<HidStatus>(failure));
         f.form.Write_Param_DZ();

@@ -1,0 +1,109 @@
+// Waiting for the joystick while another program holds it. The window
+// never blocks its event loop for another program: a window manager would
+// take it for hung. It tries the lock, says that it waits, and tries again
+// from a timer; only the joystick's own gaps inside a sequence block it.
+#include "MainForm.h"
+
+#include "HidDevice.h"
+
+#include <QTimer>
+
+namespace {
+TransferKind transferOf(TMainForm::JoystickTask task)
+{
+    switch (task) {
+    case TMainForm::JoystickTask::ReadOnConnection:
+        return TransferKind::Read;
+    case TMainForm::JoystickTask::Write:
+        return TransferKind::Write;
+    case TMainForm::JoystickTask::Defaults:
+    case TMainForm::JoystickTask::Bootloader:
+        break;
+    }
+    return TransferKind::Command;
+}
+} // namespace
+
+void TMainForm::requestTurn(JoystickTask task)
+{
+    // The read on connection waits as long as it takes: without it the
+    // grid stays empty and Write refused. A click waits kSequenceLockWait,
+    // and a second click meanwhile asks for nothing more.
+    const bool click = task != JoystickTask::ReadOnConnection;
+    for (const PendingTask &waiting : m_waiting) {
+        if (waiting.task == task || (click && waiting.deadline))
+            return;
+    }
+    PendingTask pending{task, std::nullopt};
+    if (click)
+        pending.deadline = m_clock() + kSequenceLockWait;
+    m_waiting.push_back(pending);
+    tryTurn();
+}
+
+void TMainForm::tryTurn()
+{
+    while (!m_waiting.empty()) {
+        const SequenceLock held = m_operations.tryHoldJoystick();
+        if (!held && held.result().status == HidStatus::Busy) {
+            giveUpOverdueTasks();
+            // Said once, as the wait begins: a click given up meanwhile
+            // keeps its word on the line while the read waits on.
+            if (!m_waiting.empty() && !TurnTimer->isActive()) {
+                showStatus(waitingForJoystickText(), QString::fromStdString(held.result().detail));
+                TurnTimer->start();
+            }
+            return;
+        }
+        const PendingTask next = m_waiting.front();
+        m_waiting.pop_front();
+        if (held)
+            runWithJoystickHeld(next.task);
+        else
+            showStatus(failureText(transferOf(next.task), held.result()), failureDetail(held.result()));
+    }
+    TurnTimer->stop();
+}
+
+void TMainForm::runWithJoystickHeld(JoystickTask task)
+{
+    switch (task) {
+    case JoystickTask::ReadOnConnection:
+        // The prepare command readies the reply that the read then fetches:
+        // no other program's frame may come between them.
+        preCMD();
+        Read_Param_DZ();
+        break;
+    case JoystickTask::Write:
+        Write_Param_DZ();
+        break;
+    case JoystickTask::Defaults:
+        restoreDefaults();
+        break;
+    case JoystickTask::Bootloader:
+        reportBootloaderSequence(m_operations.bootloader());
+        break;
+    }
+}
+
+void TMainForm::giveUpOverdueTasks()
+{
+    const SteadyTime now = m_clock();
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (!it->deadline || now < *it->deadline) {
+            ++it;
+            continue;
+        }
+        const HidResult busy =
+            HidResult::failure(HidStatus::Busy, Joystick.Device->info().path + " stayed locked by another program for "
+                                                    + std::to_string(kSequenceLockWaitMs) + " ms; nothing was sent");
+        showStatus(failureText(transferOf(it->task), busy), failureDetail(busy));
+        it = m_waiting.erase(it);
+    }
+}
+
+void TMainForm::endWait()
+{
+    m_waiting.clear();
+    TurnTimer->stop();
+}
