@@ -16,13 +16,16 @@
 #include "TryMacros.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <array>
@@ -107,6 +110,109 @@ std::optional<HidDeviceInfo> findDevice(const HidBackend &backend, std::uint16_t
     return std::nullopt;
 }
 
+// The hidraw node of the joystick, from sysfs alone: found without running
+// the event loop, so that the window cannot learn of the joystick first.
+QString joystickNode()
+{
+    const QDir hidraw(QStringLiteral("/sys/class/hidraw"));
+    for (const QString &node : hidraw.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile uevent(hidraw.filePath(node + QStringLiteral("/device/uevent")));
+        if (uevent.open(QIODevice::ReadOnly) && uevent.readAll().toUpper().contains(":000011C0:00005606")
+            && QFileInfo::exists(QStringLiteral("/dev/") + node))
+            return QStringLiteral("/dev/") + node;
+    }
+    return {};
+}
+
+// Another program that holds the joystick's node as Qorvane's programs do,
+// by flock, for `holdSeconds`; it says "locked" and "released" on its
+// output, and lives on after the release until it is stopped, so that its
+// end (and the SIGCHLD of it) comes when the test chooses.
+class NodeHolder {
+public:
+    NodeHolder(const QString &node, int holdSeconds)
+    {
+        QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+        if (flock.isEmpty())
+            flock = QStringLiteral("/usr/bin/flock");
+        m_process.start(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("exec 9<>\"$0\"; \"$1\" -x 9 || exit 1; echo locked; sleep \"$2\"; "
+                                        "\"$1\" -u 9; echo released; exec sleep 1000"),
+                         node, flock, QString::number(holdSeconds)});
+    }
+    ~NodeHolder()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    NodeHolder(const NodeHolder &) = delete;
+    NodeHolder &operator=(const NodeHolder &) = delete;
+
+    // Blocks without the event loop: the window must not move meanwhile.
+    bool waitUntilLocked(int timeoutMs) { return waitForLine("locked", timeoutMs, false); }
+    // Runs the event loop meanwhile.
+    bool waitUntilReleased(int timeoutMs) { return waitForLine("released", timeoutMs, true); }
+
+private:
+    bool waitForLine(const char *line, int timeoutMs, bool runEventLoop)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!m_output.contains(line)) {
+            if (elapsed.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
+                return false;
+            if (runEventLoop)
+                QTest::qWait(10);
+            else
+                m_process.waitForReadyRead(10);
+            m_output += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// Watches the window's event loop turn while the window waits: a timer
+// every 20 ms, and its longest gap then. A window manager pings a window
+// the same way and takes it for hung when the answer is late.
+class EventLoopProbe {
+public:
+    static constexpr int kIntervalMs = 20;
+
+    explicit EventLoopProbe(const TMainForm &form)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kIntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &form] {
+            const qint64 now = m_clock.elapsed();
+            if (form.isWaitingForJoystick()) {
+                ++m_ticksWhileWaiting;
+                m_longestGapMs = std::max(m_longestGapMs, now - m_last);
+            }
+            m_last = now;
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    int ticksWhileWaiting() const { return m_ticksWhileWaiting; }
+    void report(const char *what) const
+    {
+        qInfo("%s: the event loop turned %d times while the window waited; its longest gap was %lld ms "
+              "(a timer every %d ms)",
+              what, m_ticksWhileWaiting, m_longestGapMs, kIntervalMs);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longestGapMs = 0;
+    int m_ticksWhileWaiting = 0;
+};
+
 } // namespace
 
 class TestKernelGuest : public QObject {
@@ -131,6 +237,9 @@ private slots:
     void usesOnlyTheConfigurationNode();
     void takesTurnsWithTwoQorvanectlLoops();
     void keepsOneHistoryWithQorvanectl();
+    void readsOnceAnotherProgramLetsGoAtConnection();
+    void writesOnceAnotherProgramLetsGo_data();
+    void writesOnceAnotherProgramLetsGo();
     void losesTheJoystickDuringTheBootloaderSequence_data();
     void losesTheJoystickDuringTheBootloaderSequence();
     void cleanupTestCase();
@@ -496,13 +605,22 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
         }
         return windowFailure.isEmpty();
     };
+    // A turn that finds a loop's command running waits for it, from the
+    // event loop; it is over once the window waits no more.
+    const auto turnTaken = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_form->isWaitingForJoystick() && waited.elapsed() < kPlugTimeoutMs)
+            QTest::qWait(5);
+        return !m_form->isWaitingForJoystick();
+    };
     const auto windowRound = [&] {
         m_form->ParamEdits.at(2 * 3)->setValue(0.1 * (windowRounds % 20));
         click("sButton1");
-        if (!check("Write"))
+        if (!turnTaken() || !check("Write"))
             return false;
         m_form->Timer3Timer();
-        if (!check("read")) // not busy, and a whole reply
+        if (!turnTaken() || !check("read")) // not busy, and a whole reply
             return false;
         if (std::lround(editor(2, 0) * 10) != windowRounds % 20) {
             windowFailure = QStringLiteral("round %1: the read shows %2").arg(windowRounds).arg(editor(2, 0));
@@ -634,6 +752,92 @@ void TestKernelGuest::keepsOneHistoryWithQorvanectl()
                                           QStringLiteral("0013")})
                                  + command + command + QStringList{QStringLiteral("0011")} + command);
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+// Another program holds the stick's node (by flock, as Qorvane's programs
+// do) when the window connects, for longer than any click would wait. The
+// window keeps its event loop turning, says that it waits, and reads the
+// stick once it is free; nothing reaches the stick meanwhile.
+void TestKernelGuest::readsOnceAnotherProgramLetsGoAtConnection()
+{
+    if (m_frontend.state() != QProcess::NotRunning)
+        QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+    m_form->ParamEdits.at(0)->setValue(9.9);
+
+    // The node is locked before the window's event loop can bring it the
+    // joystick's uevent, so the read on connection finds it held.
+    QVERIFY(startFrontend());
+    QString node;
+    QElapsedTimer waited;
+    waited.start();
+    while ((node = joystickNode()).isEmpty() && waited.elapsed() < kPlugTimeoutMs)
+        QThread::msleep(10);
+    QVERIFY2(!node.isEmpty(), "the joystick's hidraw node did not appear");
+    NodeHolder holder(node, 6);
+    QVERIFY(holder.waitUntilLocked(kPlugTimeoutMs));
+
+    const EventLoopProbe probe(*m_form);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(widget<QLabel>("sLabelFX3")->text(), waitingForJoystickText(), kPlugTimeoutMs);
+    QVERIFY(frontendState().codes.isEmpty()); // nothing while it is held
+    QVERIFY(holder.waitUntilReleased(kPlugTimeoutMs));
+    TRY_VERIFY_WITH_TIMEOUT(gridShows(m_defaults.table), kPlugTimeoutMs);
+    probe.report("held 6 s at connection");
+    QVERIFY(probe.ticksWhileWaiting() >= 2);
+
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Qorvane Test Joystick"));
+    const FrontendState joystick = frontendState();
+    QCOMPARE(joystick.codes, (QStringList{QStringLiteral("0010"), QStringLiteral("0012")}));
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+void TestKernelGuest::writesOnceAnotherProgramLetsGo_data()
+{
+    QTest::addColumn<int>("holdSeconds");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("held 2 s") << 2 << true;
+    QTest::newRow("held 8 s, past the bound") << 8 << false;
+}
+
+// Write pressed while another program holds the stick: within the bound it
+// goes out once the stick is free, with the values read on connection;
+// past it, "busy" and nothing sent, even once the stick is free.
+void TestKernelGuest::writesOnceAnotherProgramLetsGo()
+{
+    QFETCH(int, holdSeconds);
+    QFETCH(bool, sent);
+
+    QVERIFY(m_form->Joystick.Device);
+    QVERIFY(gridShows(m_defaults.table));
+    const qsizetype codesBefore = frontendState().codes.size();
+    NodeHolder holder(QString::fromStdString(m_form->Joystick.Device->info().path), holdSeconds);
+    QVERIFY(holder.waitUntilLocked(kPlugTimeoutMs));
+
+    const EventLoopProbe probe(*m_form);
+    click("sButton1");
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(), waitingForJoystickText());
+    click("sButton1");                                   // a second click asks for nothing more
+    QCOMPARE(frontendState().codes.size(), codesBefore); // nothing while it is held
+    QVERIFY(holder.waitUntilReleased(kPlugTimeoutMs));
+    if (sent) {
+        TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), codesBefore + 1, kPlugTimeoutMs);
+        QTest::qWait(500);
+        const FrontendState joystick = frontendState();
+        QCOMPARE(joystick.codes.size(), codesBefore + 1);
+        QCOMPARE(joystick.codes.last(), QStringLiteral("0011"));
+        QCOMPARE(joystick.table, m_defaults.table); // what was read, and nothing else
+        QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+        QCOMPARE(widget<QLabel>("sLabelFX3")->text(), QStringLiteral("Qorvane Test Joystick"));
+    } else {
+        QCOMPARE(widget<QLabel>("sLabelFX3")->text(),
+                 failureText(TransferKind::Write, HidResult::failure(HidStatus::Busy, {})));
+        QTest::qWait(500);
+        QCOMPARE(frontendState().codes.size(), codesBefore);
+    }
+    QVERIFY(!m_form->isWaitingForJoystick());
+    probe.report(sent ? "Write while held 2 s" : "Write while held 8 s");
+    QVERIFY(probe.ticksWhileWaiting() >= 2);
 }
 
 // Pulled out during a command of the bootloader sequence: only the loss of
