@@ -96,6 +96,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
     TurnTimer = new QTimer(this);
     TurnTimer->setObjectName(QStringLiteral("TurnTimer"));
     TurnTimer->setInterval(kTurnRetryMs);
+    TurnTimer->setTimerType(Qt::PreciseTimer);
     connect(TurnTimer, &QTimer::timeout, this, &TMainForm::tryTurn);
 
     connect(ui->sButton1, &QPushButton::clicked, this, &TMainForm::sButton1Click);

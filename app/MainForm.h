@@ -81,7 +81,9 @@ public:
     // its turn without blocking the event loop: the lock is tried, and
     // tried again from a timer.
     enum class JoystickTask { ReadOnConnection, Write, Defaults, Bootloader };
-    static constexpr int kTurnRetryMs = 20;
+    // As often as qorvanectl tries: a slower window would lose every race
+    // for a freed joystick to a program that tries more often.
+    static constexpr int kTurnRetryMs = kSequenceLockPollMs;
     bool isWaitingForJoystick() const { return !m_waiting.empty(); }
     // Whether the grid shows what the connected joystick holds: only then
     // may Write send it.
