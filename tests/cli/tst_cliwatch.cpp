@@ -65,8 +65,9 @@ public:
         const HostEnvironment host{[](const char *) -> std::optional<std::string> { return std::nullopt; },
                                    [] { return std::chrono::system_clock::time_point{}; }};
         Run result;
+        // watch takes no lock, so the clock that bounds a lock's wait stands still.
         result.exitCode = runQorvanectl(
-            arguments, backend, [](int) {}, host, out, err);
+            arguments, backend, [](int) {}, [] { return std::chrono::steady_clock::time_point{}; }, host, out, err);
         static const QRegularExpression time(R"(^\{"time": \d+\.\d{6}, )");
         for (QString line : QString::fromStdString(out.str()).split('\n', Qt::SkipEmptyParts))
             result.lines << line.replace(time, "{");
