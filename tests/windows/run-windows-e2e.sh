@@ -65,6 +65,8 @@ if [ "$mode" = window ]; then
         || fail "Wine's fonts are missing (without them the editors' text is invisible); packaging/install-deps.sh test installs fonts-wine"
     fc-list 'Liberation Sans' | grep -q . \
         || fail "Liberation Sans is missing; packaging/install-deps.sh test installs fonts-liberation2"
+    fc-list 'Open Sans Extrabold' | grep -q . \
+        || fail "Open Sans Extrabold is missing; packaging/install-deps.sh test installs fonts-open-sans"
 fi
 for tool in wine wineboot wineserver; do
     command -v "$tool" >/dev/null \
@@ -83,7 +85,10 @@ cache=$(realpath "$cache")
 # no X server (and without any driver RegisterDeviceNotification fails with
 # error 87); the window gets the X11 one. The window's editors use Arial
 # Black and its labels fonts with Arial's metrics, which Windows has and
-# Wine has not: Liberation Sans, made for Arial's metrics, stands in.
+# Wine has not: Liberation Sans, made for Arial's metrics, stands in for
+# Arial. No free font has Arial Black's metrics; Open Sans Extrabold is as
+# heavy and nearly as tall, tall enough that each editor covers the caption
+# labels of the row below it, as the layout expects.
 registry_settings=(
     'HKLM\System\CurrentControlSet\Services\winebus|Enable SDL|REG_DWORD|0'
     'HKLM\System\CurrentControlSet\Services\winebus|DisableInput|REG_DWORD|1'
@@ -92,7 +97,7 @@ if [ "$mode" = window ]; then
     registry_settings+=(
         'HKCU\Software\Wine\Drivers|Graphics|REG_SZ|x11'
         'HKCU\Software\Wine\Fonts\Replacements|Arial|REG_SZ|Liberation Sans'
-        'HKCU\Software\Wine\Fonts\Replacements|Arial Black|REG_SZ|Liberation Sans'
+        'HKCU\Software\Wine\Fonts\Replacements|Arial Black|REG_SZ|Open Sans Extrabold'
     )
 else
     registry_settings+=('HKCU\Software\Wine\Drivers|Graphics|REG_SZ|null')
