@@ -1,10 +1,14 @@
 // Draws the status lights and the program icon into a resources directory:
 //   qorvane_artwork <resources dir>
-// writes lights/circle_{green,grey,red}.png and icon/qorvane-<N>.png. The
+// writes lights/circle_{green,grey,red}.png, icon/qorvane-<N>.png and
+// icon/qorvane.ico (the Windows program's icon, of the same images). The
 // images are committed; run this only to change the artwork.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,7 +17,9 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -148,6 +154,53 @@ bool save(const QImage &image, const QString &path)
     return false;
 }
 
+void appendLittleEndian(QByteArray &out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+// An .ico file whose entries are PNG images, as Windows has read them since
+// Vista: a 6-byte header, a 16-byte directory entry per image, the images.
+bool saveIco(const std::vector<QImage> &images, const QString &path)
+{
+    std::vector<QByteArray> pngs;
+    for (const QImage &image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
+            return false;
+        pngs.push_back(png);
+    }
+    constexpr int HeaderSize = 6;
+    constexpr int EntrySize = 16;
+    QByteArray ico;
+    appendLittleEndian(ico, 0, 2); // reserved
+    appendLittleEndian(ico, 1, 2); // an icon, not a cursor
+    appendLittleEndian(ico, std::uint32_t(images.size()), 2);
+    std::uint32_t offset = HeaderSize + EntrySize * std::uint32_t(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        // Width and height 0 stand for 256; ours are all smaller.
+        appendLittleEndian(ico, std::uint32_t(images[i].width()), 1);
+        appendLittleEndian(ico, std::uint32_t(images[i].height()), 1);
+        appendLittleEndian(ico, 0, 1);  // no palette
+        appendLittleEndian(ico, 0, 1);  // reserved
+        appendLittleEndian(ico, 1, 2);  // colour planes
+        appendLittleEndian(ico, 32, 2); // bits per pixel
+        appendLittleEndian(ico, std::uint32_t(pngs[i].size()), 4);
+        appendLittleEndian(ico, offset, 4);
+        offset += std::uint32_t(pngs[i].size());
+    }
+    for (const QByteArray &png : pngs)
+        ico.append(png);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size())
+        return true;
+    std::fprintf(stderr, "qorvane_artwork: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -168,7 +221,11 @@ int main(int argc, char *argv[])
     for (const Light &light : Lights)
         ok &=
             save(drawLight(light), resources.filePath(QStringLiteral("lights/%1.png").arg(QLatin1String(light.name))));
-    for (const int size : IconSizes)
-        ok &= save(drawIcon(size), resources.filePath(QStringLiteral("icon/qorvane-%1.png").arg(size)));
+    std::vector<QImage> icons;
+    for (const int size : IconSizes) {
+        icons.push_back(drawIcon(size));
+        ok &= save(icons.back(), resources.filePath(QStringLiteral("icon/qorvane-%1.png").arg(size)));
+    }
+    ok &= saveIco(icons, resources.filePath(QStringLiteral("icon/qorvane.ico")));
     return ok ? 0 : 1;
 }
