@@ -30,16 +30,28 @@ endif()
 
 # mingw-w64's C++ runtime, when the programs link it as DLLs (as they must
 # beside Qt's DLLs, which use it too: one runtime in the process, not a
-# static copy in the program and the shared one in Qt).
+# static copy in the program and the shared one in Qt). Debian ships these
+# DLLs with their symbol tables (libstdc++-6.dll is 23 MB, 2 MB without), so
+# what is handed out is a stripped copy.
 if(MINGW AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static( |$)")
+    set(stripped_runtime_dir ${CMAKE_BINARY_DIR}/windows-runtime)
+    set(stripped_runtime "")
     foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
                         OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
         if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
             message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime} is")
         endif()
-        install(FILES ${runtime_path} DESTINATION ${CMAKE_INSTALL_BINDIR})
+        add_custom_command(OUTPUT ${stripped_runtime_dir}/${runtime}
+                           COMMAND ${CMAKE_COMMAND} -E make_directory ${stripped_runtime_dir}
+                           COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${stripped_runtime_dir}/${runtime} ${runtime_path}
+                           DEPENDS ${runtime_path}
+                           COMMENT "Stripping ${runtime}"
+                           VERBATIM)
+        list(APPEND stripped_runtime ${stripped_runtime_dir}/${runtime})
     endforeach()
+    add_custom_target(qorvane_windows_runtime ALL DEPENDS ${stripped_runtime})
+    install(FILES ${stripped_runtime} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # --- The notices --------------------------------------------------------------------
