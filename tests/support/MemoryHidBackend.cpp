@@ -256,34 +256,34 @@ HidResult MemoryHidBackend::checkAccess(const HidDeviceInfo &info) const
     return statusResult(device->openStatus, info.path);
 }
 
-std::unique_ptr<HidConnection> MemoryHidBackend::open(const HidDeviceInfo &info, HidResult *error)
+std::optional<int> MemoryHidBackend::openableDevice(const HidDeviceInfo &info, HidResult *error) const
 {
-    HidResult access = checkAccess(info);
-    if (!access) {
-        if (error)
-            *error = access;
-        return nullptr;
-    }
+    const HidResult access = checkAccess(info);
+    if (error)
+        *error = access;
+    if (!access)
+        return std::nullopt;
     int id = 0;
     find(info, &id);
-    ++m_devices[id].opens;
-    return std::make_unique<Connection>(*this, id);
+    return id;
+}
+
+std::unique_ptr<HidConnection> MemoryHidBackend::open(const HidDeviceInfo &info, HidResult *error)
+{
+    const std::optional<int> id = openableDevice(info, error);
+    if (!id)
+        return nullptr;
+    ++m_devices[*id].opens;
+    return std::make_unique<Connection>(*this, *id);
 }
 
 std::unique_ptr<HidInputReader> MemoryHidBackend::openInput(const HidDeviceInfo &info, HidResult *error)
 {
-    HidResult access = checkAccess(info);
-    if (!access) {
-        if (error)
-            *error = access;
+    const std::optional<int> id = openableDevice(info, error);
+    if (!id)
         return nullptr;
-    }
-    int id = 0;
-    find(info, &id);
-    ++m_devices[id].inputOpens;
-    if (error)
-        *error = HidResult::ok();
-    return std::make_unique<InputReader>(m_devices[id].traits, info.path);
+    ++m_devices[*id].inputOpens;
+    return std::make_unique<InputReader>(m_devices[*id].traits, info.path);
 }
 
 int MemoryHidBackend::inputOpenCount(int device) const

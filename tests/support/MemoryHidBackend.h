@@ -113,6 +113,9 @@ private:
     HidResult tryLock(int device, const void *holder);
     void unlock(int device, const void *holder);
     const Device *find(const HidDeviceInfo &info, int *id) const;
+    // The id of the device `info` names when it may be opened now; else
+    // nothing, and why in `error`.
+    std::optional<int> openableDevice(const HidDeviceInfo &info, HidResult *error) const;
     void announceChange();
 
     std::map<int, Device> m_devices;
