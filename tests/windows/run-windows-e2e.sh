@@ -164,11 +164,19 @@ fi
 
 # The window session prints its screenshots on the console, as base64
 # between marker lines: the guest has no other way out.
+#
+# The guest's processor is a Nehalem, which has no AVX. Qt's AVX2 drawing
+# code loads the ends of its buffers with masked loads whose masked-off
+# lanes may lie in an unmapped page: real processors never touch those
+# lanes, Debian 12's qemu (7.2) under TCG does, and the Windows window died
+# in its first repaint after a click. Qt's QT_NO_CPU_FEATURE cannot turn
+# AVX2 off in Qt 6.4, and "max" with AVX2 off leaves VAES on, whose code in
+# Qt assumes AVX2.
 rm -f "$cache"/*.png
 status=0
 "$here/../kernel/run-kernel-e2e.sh" \
     --cache "$kernel_cache" \
-    --cpu max,smap=off \
+    --cpu Nehalem \
     --guest "$linux_window" \
     --frontend "$frontend" \
     --session "$here/window-session.sh" \
