@@ -1,11 +1,11 @@
 # The two commands a new user needs:
 #   make run   installs what is missing, builds and starts Qorvane
-#   make test  installs what is missing, builds with sanitizers and runs every test,
-#              then builds the packages and checks them
+#   make test  installs what is missing, builds with sanitizers and for Windows,
+#              runs every test, then builds the packages and checks them
 # and for installing it like any other program:
 #   make package  builds qorvane_<version>_<arch>.deb and qorvane-<version>.<arch>.rpm
 #   make windows  builds qorvane-<version>-win64.exe (an installer) and qorvane-<version>-win64.zip
-#   make test-windows  tests that installer and its window under Wine
+#   make test-windows  only the test of that installer and its window under Wine
 BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-test
 PACKAGE_BUILD_DIR ?= build-package
@@ -41,8 +41,15 @@ run: build
 install: build
 	cmake --install $(BUILD_DIR)
 
-test: test-deps
-	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DQORVANE_SANITIZE=ON -DQORVANE_WERROR=ON
+# The test build, with the tree of `make windows`, whose installer and window
+# windows_window_e2e runs under Wine.
+TEST_CONFIGURE = cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DQORVANE_SANITIZE=ON -DQORVANE_WERROR=ON \
+	-DQORVANE_WINDOWS_BUILD_DIR=$(CURDIR)/$(WINDOWS_BUILD_DIR)
+
+# The Windows build comes first: its Qt is built only when the cache
+# (~/.cache/qorvane) has none for this Qt version.
+test: test-deps windows
+	$(TEST_CONFIGURE)
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	$(MAKE) package
@@ -71,12 +78,10 @@ package: package-deps
 windows: windows-deps
 	packaging/windows/build-windows.sh --build-dir $(WINDOWS_BUILD_DIR) --jobs $(JOBS)
 
-# The installer of `make windows` and the window it installs, under Wine in
-# the real-kernel guest beside the Linux window (windows_window_e2e). The
-# test build then keeps running it in `make test`.
+# Only the installer of `make windows` and the window it installs, under Wine
+# in the real-kernel guest beside the Linux window (windows_window_e2e).
 test-windows: test-deps windows
-	cmake -S . -B $(TEST_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DQORVANE_SANITIZE=ON -DQORVANE_WERROR=ON \
-	      -DQORVANE_WINDOWS_BUILD_DIR=$(CURDIR)/$(WINDOWS_BUILD_DIR)
+	$(TEST_CONFIGURE)
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -R '^windows_window_e2e$$'
 
