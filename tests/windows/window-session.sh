@@ -257,11 +257,15 @@ start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Program
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qorvane'
 
 # What the uninstaller must leave as it was: every file of the prefix
-# (but the registry's files), and the software keys of the registry but
-# Wine's own, which Wine changes as it runs (its X11 driver keeps the
-# screen's metrics there).
+# (but the registry's files and the user's write history), and the software
+# keys of the registry but Wine's own, which Wine changes as it runs (its
+# X11 driver keeps the screen's metrics there). The history in
+# %LOCALAPPDATA%\Qorvane is the user's, not the installer's: it stays, as
+# ~/.local/state/qorvane stays when the Debian package is removed.
+user_history='./drive_c/users/*/AppData/Local/Qorvane'
 snapshot() {
-    (cd "$WINEPREFIX" && find . -path ./dosdevices -prune -o ! -name '*.reg' -print | sort) >"/run/$1.files"
+    (cd "$WINEPREFIX" && find . -path ./dosdevices -prune -o -path "$user_history" -prune -o ! -name '*.reg' -print | sort) \
+        >"/run/$1.files"
     for hive in HKLM HKCU; do
         timeout -k 5 120 wine reg export "$hive\\Software" "C:\\$1-$hive.reg" /y >/dev/null 2>&1 \
             || check_failed "reg export $hive\\Software failed"
@@ -300,6 +304,18 @@ fi
 # --- The Windows window -------------------------------------------------------------
 
 scenario windows 300 wine "$program_files/qorvane.exe"
+
+# The window kept its history where Windows programs keep their data: an
+# entry for Write and one for Default.
+for button in Write Default; do
+    entries=$(cd "$WINEPREFIX" && find . -path "$user_history/history/*/*.json" -print0 \
+                  | xargs -0 -r grep -l "\"Qorvane window: $button\"" | wc -l)
+    if [ "$entries" -eq 1 ]; then
+        pass "windows: %LOCALAPPDATA%\\Qorvane\\history has the entry of $button"
+    else
+        check_failed "windows: %LOCALAPPDATA%\\Qorvane\\history has $entries entries of $button, not 1"
+    fi
+done
 
 for plug in 1 2; do
     linux=/run/linux-$plug.sent windows=/run/windows-$plug.sent
