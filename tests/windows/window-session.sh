@@ -218,13 +218,24 @@ scenario() {
     [ "$(state_value violations)" = 0 ] || check_failed "$name: protocol violations: $(grep '^violation ' "$state")"
     unplug
 
-    "$QORVANE_X11_WINDOW" close "$title"
-    if wait_until 60 '! kill -0 "$window_pid" 2>/dev/null'; then
+    # Wine ends a process slowly under TCG on a busy machine: the limit is
+    # generous, and the time it took is printed.
+    closing=$(date +%s)
+    "$QORVANE_X11_WINDOW" close "$title" || check_failed "$name: no window to close"
+    if wait_until 180 '! kill -0 "$window_pid" 2>/dev/null'; then
         wait "$window_pid"
         status=$?
-        if [ "$status" -eq 0 ]; then pass "$name: closed, exit 0"; else check_failed "$name: closed with exit $status"; fi
+        took=$(($(date +%s) - closing))
+        if [ "$status" -eq 0 ]; then
+            pass "$name: closed, exit 0 (in $took s)"
+        else
+            check_failed "$name: closed with exit $status"
+        fi
+    elif "$QORVANE_X11_WINDOW" find "$title" >/dev/null; then
+        check_failed "$name: the window is still open 180 s after it was asked to close"
+        kill "$window_pid" 2>/dev/null
     else
-        check_failed "$name: the window did not close within 60 s"
+        check_failed "$name: the window went, but its process still ran 180 s after it was asked to close"
         kill "$window_pid" 2>/dev/null
     fi
     window_pid=""
