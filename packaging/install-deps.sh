@@ -26,8 +26,9 @@ WINDOWS_TEST_PACKAGES="g++-mingw-w64-x86-64 wine wine64 udev"
 # dpkg-source and patch) cross-built with Ninja, then packed by CPack with
 # nsis and zip. Its test runs the installed window under Wine on an X
 # display and drives it with xdotool; fonts-wine gives Wine the fonts that
-# Windows has, Liberation Sans stands in for Arial and Open Sans Extrabold,
-# as tall and heavy, for Arial Black; imagemagick takes the screenshot.
+# Windows has; Liberation Sans stands in for Arial, and Open Sans Extrabold,
+# as heavy and nearly as tall, for Arial Black; imagemagick takes the
+# screenshot.
 WINDOWS_PACKAGES="g++-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools cmake ninja-build dpkg-dev patch nsis zip unzip"
 WINDOWS_WINDOW_TEST_PACKAGES="fonts-wine fonts-open-sans xdotool x11-utils imagemagick"
 # dpkg-shlibdeps (dpkg-dev) computes the .deb's dependencies and CPack finds
