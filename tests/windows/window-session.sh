@@ -219,23 +219,32 @@ scenario() {
     unplug
 
     # Wine ends a process slowly under TCG on a busy machine: the limit is
-    # generous, and the time it took is printed.
+    # generous, and the time it took is printed. Wine's X11 driver, with no
+    # window manager, now and then drops a close request; the close is asked
+    # for again after 30 s, as a user would click the close button again,
+    # and the test says so.
     closing=$(date +%s)
     "$QORVANE_X11_WINDOW" close "$title" || check_failed "$name: no window to close"
-    if wait_until 180 '! kill -0 "$window_pid" 2>/dev/null'; then
+    asked=1
+    while ! wait_until 30 '! kill -0 "$window_pid" 2>/dev/null' && [ "$asked" -lt 6 ] \
+        && "$QORVANE_X11_WINDOW" close "$title"; do
+        asked=$((asked + 1))
+        echo "WINDOW-E2E: note: $name: still open $(($(date +%s) - closing)) s after the close request; asked again"
+    done
+    if wait_until 10 '! kill -0 "$window_pid" 2>/dev/null'; then
         wait "$window_pid"
         status=$?
         took=$(($(date +%s) - closing))
         if [ "$status" -eq 0 ]; then
-            pass "$name: closed, exit 0 (in $took s)"
+            pass "$name: closed, exit 0 (in $took s, asked $asked times)"
         else
             check_failed "$name: closed with exit $status"
         fi
     elif "$QORVANE_X11_WINDOW" find "$title" >/dev/null; then
-        check_failed "$name: the window is still open 180 s after it was asked to close"
+        check_failed "$name: the window is still open $(($(date +%s) - closing)) s after it was asked to close $asked times"
         kill "$window_pid" 2>/dev/null
     else
-        check_failed "$name: the window went, but its process still ran 180 s after it was asked to close"
+        check_failed "$name: the window went, but its process still ran $(($(date +%s) - closing)) s after it was asked to close"
         kill "$window_pid" 2>/dev/null
     fi
     window_pid=""
@@ -356,6 +365,9 @@ if wait_until 180 '[ ! -e "$program_files" ]'; then
 else
     check_failed "Program Files\\Qorvane is still there: $(cd "$program_files" && find . | head -n 10)"
 fi
+# It ends after that: its plugins' temporary folder goes last (and if it
+# does not, the snapshot below tells).
+wait_until 60 '! ls -d "$WINEPREFIX"/drive_c/users/*/Temp/nsi*.tmp >/dev/null 2>&1' || :
 snapshot after
 # The uninstaller ran from a copy of itself in the temporary folder, which
 # no program can delete while it runs: Windows deletes it at the next
