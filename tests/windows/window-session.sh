@@ -365,16 +365,17 @@ if wait_until 180 '[ ! -e "$program_files" ]'; then
 else
     check_failed "Program Files\\Qorvane is still there: $(cd "$program_files" && find . | head -n 10)"
 fi
-# It ends after that: its plugins' temporary folder goes last (and if it
-# does not, the snapshot below tells).
-wait_until 60 '! ls -d "$WINEPREFIX"/drive_c/users/*/Temp/nsi*.tmp >/dev/null 2>&1' || :
+# It ends after that, tidying its temporary folders last: the snapshot waits
+# for the end of its copy, which runs from ~nsu<hex>.tmp.
+wait_until 120 '! ps -eo args | grep -qi "[~]nsu[0-9a-f]*\.tmp"' \
+    || check_failed "the uninstaller was still running 120 s after it removed Program Files\\Qorvane"
 snapshot after
-# The uninstaller ran from a copy of itself in the temporary folder, which
-# no program can delete while it runs: Windows deletes it at the next
-# restart, as the uninstaller asked.
+# The uninstaller ran from a copy of itself in the temporary folder, with its
+# plugins unpacked into another, which no program can delete while it runs:
+# Windows deletes them at the next restart, as the uninstaller asked.
 pending=$(timeout -k 5 120 wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
               /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
-grep '/Temp/~nsu[^/]*\.tmp' /run/after.files >/run/uninstaller-copy.files
+grep -E '/Temp/~?ns[^/]*\.tmp' /run/after.files >/run/uninstaller-copy.files
 while IFS= read -r file; do
     windows_path=$(echo "${file#./drive_c/}" | tr / '\\')
     case "$pending" in
@@ -382,7 +383,7 @@ while IFS= read -r file; do
         *) check_failed "the uninstaller left $file behind, not to be deleted at the next restart" ;;
     esac
 done </run/uninstaller-copy.files
-grep -v '/Temp/~nsu[^/]*\.tmp' /run/after.files >/run/after.files.new && mv /run/after.files.new /run/after.files
+grep -v -E '/Temp/~?ns[^/]*\.tmp' /run/after.files >/run/after.files.new && mv /run/after.files.new /run/after.files
 for part in files HKLM.reg HKCU.reg; do
     sep=.
     [ "$part" = files ] || sep=-
