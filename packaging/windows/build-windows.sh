@@ -45,11 +45,15 @@ qt_source_version=${qt_source_version%-mingw}
 # Qt's toolchain file loads the mingw-w64 one it was built with. The
 # programs link mingw's runtime as DLLs, as Qt's DLLs do (the empty linker
 # flags replace the toolchain's static linking). No -Werror: GCC 12's
-# -Wrestrict warns wrongly inside mingw's libstdc++.
+# -Wrestrict warns wrongly inside mingw's libstdc++. The packaging installs
+# the plugins that find_package reports, which Qt 6.8 leaves out of its
+# package unless asked (QT_SKIP_AUTO_PLUGIN_INCLUSION; Qt 6.4 has no such
+# switch and always reports them).
 cmake -S "$top" -B "$build_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_EXE_LINKER_FLAGS= \
+    -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DQORVANE_BUILD_TESTS=OFF \
     -DQORVANE_QT_SOURCE_VERSION="$qt_source_version"
 cmake --build "$build_dir" -j "$jobs"
