@@ -152,7 +152,7 @@ cmake -S "$source_dir" -B "$work/build" -G Ninja \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     "${configure_options[@]}" >"$work/configure.log" 2>&1 \
     || { tail -n 40 "$work/configure.log" >&2; fail "configuring Qt failed"; }
-echo "build-qt: building with $jobs jobs (about 40 minutes on two cores)"
+echo "build-qt: building with $jobs jobs (about 45 minutes on two idle cores)"
 cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 \
     || { grep -B2 -A12 -m3 'error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2; fail "building Qt failed"; }
 cmake --install "$work/build" >"$work/install.log" 2>&1 \
