@@ -219,10 +219,11 @@ scenario() {
     unplug
 
     # Wine ends a process slowly under TCG on a busy machine: the limit is
-    # generous, and the time it took is printed. Wine's X11 driver, with no
-    # window manager, now and then drops a close request; the close is asked
-    # for again after 30 s, as a user would click the close button again,
-    # and the test says so.
+    # generous, and the time it took is printed. Under Wine's X11 driver with
+    # no window manager a close request has now and then gone unanswered (the
+    # Linux window, with the same close path, never); it is asked for again
+    # every 30 s, as a user would click the close button again, and the test
+    # says so.
     closing=$(date +%s)
     "$QORVANE_X11_WINDOW" close "$title" || check_failed "$name: no window to close"
     asked=1
