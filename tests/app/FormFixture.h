@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,15 @@ struct FormFixture : WindowReadout {
             });
         settle();
         return id;
+    }
+
+    // A timeline as the tests' data tables write it, to compare with timeline.
+    static QStringList expectedTimeline(std::initializer_list<const char *> items)
+    {
+        QStringList list;
+        for (const char *item : items)
+            list << QString::fromLatin1(item);
+        return list;
     }
 
     // A reply to the read request whose every table byte is distinct and

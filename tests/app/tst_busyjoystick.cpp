@@ -29,18 +29,13 @@ class TestBusyJoystick : public QObject {
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QStringList>("timeline");
-        const auto l = [](std::initializer_list<const char *> items) {
-            QStringList list;
-            for (const char *item : items)
-                list << QString::fromLatin1(item);
-            return list;
-        };
-        QTest::newRow("read-on-connect") << QStringLiteral("read-on-connect")
-                                         << l({"pause 5", "set 0010", "set 0012", "pause 10", "get"});
-        QTest::newRow("Bootloader") << QStringLiteral(
-            "btnStart") << l({"pause 5", "set 0010", "pause 10", "set 001c", "pause 10", "set 0058", "pause 2000"});
-        QTest::newRow("Write") << QStringLiteral("sButton1") << l({"set 0011"});
-        QTest::newRow("Default") << QStringLiteral("sButton2") << l({"set 0013"});
+        QTest::newRow("read-on-connect") << QStringLiteral(
+            "read-on-connect") << FormFixture::expectedTimeline({"pause 5", "set 0010", "set 0012", "pause 10", "get"});
+        QTest::newRow("Bootloader") << QStringLiteral("btnStart")
+                                    << FormFixture::expectedTimeline({"pause 5", "set 0010", "pause 10", "set 001c",
+                                                                      "pause 10", "set 0058", "pause 2000"});
+        QTest::newRow("Write") << QStringLiteral("sButton1") << FormFixture::expectedTimeline({"set 0011"});
+        QTest::newRow("Default") << QStringLiteral("sButton2") << FormFixture::expectedTimeline({"set 0013"});
     }
 
 private slots:

@@ -26,23 +26,21 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QStringList>("timeline");
-        const auto l = [](std::initializer_list<const char *> items) {
-            QStringList list;
-            for (const char *item : items)
-                list << QString::fromLatin1(item);
-            return list;
-        };
         QTest::newRow("read-on-connect") << QStringLiteral("read-on-connect") << true
-                                         << l({"pause 5", "set 0010", "set 0012", "pause 10", "get"});
-        QTest::newRow("read-on-connect, no joystick") << QStringLiteral("read-on-connect") << false << l({"pause 5"});
+                                         << FormFixture::expectedTimeline(
+                                                {"pause 5", "set 0010", "set 0012", "pause 10", "get"});
+        QTest::newRow("read-on-connect, no joystick")
+            << QStringLiteral("read-on-connect") << false << FormFixture::expectedTimeline({"pause 5"});
         QTest::newRow("Bootloader") << QStringLiteral("btnStart") << true
-                                    << l({"pause 5", "set 0010", "pause 10", "set 001c", "pause 10", "set 0058",
-                                          "pause 2000"});
-        QTest::newRow("Bootloader, no joystick") << QStringLiteral("btnStart") << false << l({"pause 5"});
-        QTest::newRow("Write") << QStringLiteral("sButton1") << true << l({"set 0011"});
-        QTest::newRow("Write, no joystick") << QStringLiteral("sButton1") << false << l({});
-        QTest::newRow("Default") << QStringLiteral("sButton2") << true << l({"set 0013"});
-        QTest::newRow("Default, no joystick") << QStringLiteral("sButton2") << false << l({});
+                                    << FormFixture::expectedTimeline({"pause 5", "set 0010", "pause 10", "set 001c",
+                                                                      "pause 10", "set 0058", "pause 2000"});
+        QTest::newRow("Bootloader, no joystick")
+            << QStringLiteral("btnStart") << false << FormFixture::expectedTimeline({"pause 5"});
+        QTest::newRow("Write") << QStringLiteral("sButton1") << true << FormFixture::expectedTimeline({"set 0011"});
+        QTest::newRow("Write, no joystick") << QStringLiteral("sButton1") << false << FormFixture::expectedTimeline({});
+        QTest::newRow("Default") << QStringLiteral("sButton2") << true << FormFixture::expectedTimeline({"set 0013"});
+        QTest::newRow("Default, no joystick")
+            << QStringLiteral("sButton2") << false << FormFixture::expectedTimeline({});
     }
 
     void sequences()
