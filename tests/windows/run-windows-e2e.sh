@@ -88,7 +88,11 @@ cache=$(realpath "$cache")
 # Wine has not: Liberation Sans, made for Arial's metrics, stands in for
 # Arial. No free font has Arial Black's metrics; Open Sans Extrabold is as
 # heavy and nearly as tall, tall enough that each editor covers the caption
-# labels of the row below it, as the layout expects.
+# labels of the row below it, as the layout expects. Wine applies those
+# replacements to GDI only, and Qt 6.8 draws text with DirectWrite unless
+# told otherwise; Wine keeps QT_ variables of the caller's environment from
+# Windows programs, so the prefix's own environment tells it. Qt 6.4, which
+# draws with GDI anyway, ignores the option.
 registry_settings=(
     'HKLM\System\CurrentControlSet\Services\winebus|Enable SDL|REG_DWORD|0'
     'HKLM\System\CurrentControlSet\Services\winebus|DisableInput|REG_DWORD|1'
@@ -98,6 +102,7 @@ if [ "$mode" = window ]; then
         'HKCU\Software\Wine\Drivers|Graphics|REG_SZ|x11'
         'HKCU\Software\Wine\Fonts\Replacements|Arial|REG_SZ|Liberation Sans'
         'HKCU\Software\Wine\Fonts\Replacements|Arial Black|REG_SZ|Open Sans Extrabold'
+        'HKCU\Environment|QT_QPA_PLATFORM|REG_SZ|windows:fontengine=gdi'
     )
 else
     registry_settings+=('HKCU\Software\Wine\Drivers|Graphics|REG_SZ|null')
