@@ -13,45 +13,61 @@
 
 # --- The DLLs ---------------------------------------------------------------------
 
+# Debian ships mingw-w64's runtime DLLs with their symbol tables, and Qt's
+# build keeps its own (libstdc++-6.dll is 23 MB, 2 MB without; Qt6Gui.dll
+# 12.9 MB, 8.9 MB without). CPack strips only this project's own targets, so
+# every DLL from elsewhere is handed out as a stripped copy made in the
+# build tree: qorvane_install_stripped(<file> <folder below the programs>).
+set(stripped_dll_dir ${CMAKE_BINARY_DIR}/windows-dlls)
+function(qorvane_install_stripped file folder)
+    get_filename_component(name ${file} NAME)
+    set(copy ${stripped_dll_dir}/${folder}/${name})
+    add_custom_command(OUTPUT ${copy}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${stripped_dll_dir}/${folder}
+                       COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${copy} ${file}
+                       DEPENDS ${file}
+                       COMMENT "Stripping ${name}"
+                       VERBATIM)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY qorvane_stripped_dlls ${copy})
+    install(FILES ${copy} DESTINATION ${CMAKE_INSTALL_BINDIR}/${folder})
+endfunction()
+
 if(TARGET qorvane)
     # Qt's modules and the two plugins the window loads: the Windows platform
     # and the Windows styles. Other platform plugins (minimal, offscreen,
     # direct2d) are never loaded by the program.
-    install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
-            DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
+    foreach(module Core Gui Widgets)
+        get_target_property(module_file Qt6::${module} LOCATION)
+        qorvane_install_stripped(${module_file} .)
+    endforeach()
+    get_target_property(platform_plugin Qt6::QWindowsIntegrationPlugin LOCATION)
+    qorvane_install_stripped(${platform_plugin} platforms)
     if(NOT QT_ALL_PLUGINS_FOUND_BY_FIND_PACKAGE_styles)
         message(FATAL_ERROR "This Qt has no style plugin; the window would be drawn in the Fusion style on Windows")
     endif()
     foreach(style IN LISTS QT_ALL_PLUGINS_FOUND_BY_FIND_PACKAGE_styles)
-        install(FILES $<TARGET_FILE:Qt6::${style}> DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
+        get_target_property(style_plugin Qt6::${style} LOCATION)
+        qorvane_install_stripped(${style_plugin} styles)
     endforeach()
 endif()
 
 # mingw-w64's C++ runtime, when the programs link it as DLLs (as they must
 # beside Qt's DLLs, which use it too: one runtime in the process, not a
-# static copy in the program and the shared one in Qt). Debian ships these
-# DLLs with their symbol tables (libstdc++-6.dll is 23 MB, 2 MB without), so
-# what is handed out is a stripped copy.
+# static copy in the program and the shared one in Qt).
 if(MINGW AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static( |$)")
-    set(stripped_runtime_dir ${CMAKE_BINARY_DIR}/windows-runtime)
-    set(stripped_runtime "")
     foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
                         OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
         if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
             message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime} is")
         endif()
-        add_custom_command(OUTPUT ${stripped_runtime_dir}/${runtime}
-                           COMMAND ${CMAKE_COMMAND} -E make_directory ${stripped_runtime_dir}
-                           COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${stripped_runtime_dir}/${runtime} ${runtime_path}
-                           DEPENDS ${runtime_path}
-                           COMMENT "Stripping ${runtime}"
-                           VERBATIM)
-        list(APPEND stripped_runtime ${stripped_runtime_dir}/${runtime})
+        qorvane_install_stripped(${runtime_path} .)
     endforeach()
-    add_custom_target(qorvane_windows_runtime ALL DEPENDS ${stripped_runtime})
-    install(FILES ${stripped_runtime} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+get_property(stripped_dlls DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY qorvane_stripped_dlls)
+if(stripped_dlls)
+    add_custom_target(qorvane_windows_dlls ALL DEPENDS ${stripped_dlls})
 endif()
 
 # --- The notices --------------------------------------------------------------------
