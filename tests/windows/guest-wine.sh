@@ -1,8 +1,9 @@
 #!/bin/sh
 # Sourced by the guest sessions that run Wine: writable layers over /tmp and
 # the host's Wine prefix, Wine's environment, and the udev daemon that
-# tells Wine's HID bus of new hidraw nodes. The session defines pass and
-# setup_failed, and QORVANE_WINEPREFIX comes from the kernel command line.
+# tells Wine's HID bus of new hidraw nodes. The session has sourced
+# tests/kernel/guest-verdict.sh for pass and setup_failed, and
+# QORVANE_WINEPREFIX comes from the kernel command line.
 
 guest_wine_setup() {
     # wineserver keeps its socket under /tmp whatever TMPDIR says, and the

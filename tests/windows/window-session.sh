@@ -14,20 +14,8 @@
 #   QORVANE_INSTALLER  qorvane-VERSION-win64.exe
 #   QORVANE_X11_WINDOW finds and closes windows by their whole title
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "WINDOW-E2E: ok: $*"; }
-check_failed() { failed=$((failed + 1)); echo "WINDOW-E2E: FAIL: $*"; }
-verdict() {
-    echo "KERNEL-E2E: $passed passed, $failed failed"
-    exit 0
-}
-setup_failed() {
-    echo "KERNEL-E2E-SETUP: $*"
-    failed=$((failed + 1))
-    cleanup
-    verdict
-}
+check_tag=WINDOW-E2E
+. "$(dirname "$0")/../kernel/guest-verdict.sh"
 
 export HOME=/run/home
 export ASAN_OPTIONS=detect_leaks=0

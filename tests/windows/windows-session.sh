@@ -10,20 +10,8 @@
 #   QORVANE_CTL        qorvanectl.exe
 #   QORVANE_LINUX_CTL  the Linux qorvanectl, whose output the Windows one must match
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "WINDOWS-E2E: ok: $*"; }
-check_failed() { failed=$((failed + 1)); echo "WINDOWS-E2E: FAIL: $*"; }
-verdict() {
-    echo "KERNEL-E2E: $passed passed, $failed failed"
-    exit 0
-}
-setup_failed() {
-    echo "KERNEL-E2E-SETUP: $*"
-    failed=$((failed + 1))
-    cleanup
-    verdict
-}
+check_tag=WINDOWS-E2E
+. "$(dirname "$0")/../kernel/guest-verdict.sh"
 
 export HOME=/run/home
 export ASAN_OPTIONS=detect_leaks=0
