@@ -6,6 +6,7 @@
 #include "HistoryEntry.h"
 #include "HistoryKeeper.h"
 #include "HistoryStore.h"
+#include "ParamTables.h"
 #include "StickIdentity.h"
 
 #include <QDir>
@@ -27,19 +28,6 @@ namespace fs = std::filesystem;
 void writeText(const fs::path &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// Bytes the window's editors show, and bytes beyond their range, which a
-// profile's values alone would not bring back.
-ParamTable tableWithOutOfRangeBytes()
-{
-    ParamTable table{};
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<std::uint8_t>(i < 16 ? 3 * i : 8 + i % 5);
-    table[tableIndex(kRowDeadZoneLow, 1)] = 255;
-    table[tableIndex(kRowResolution, 3)] = 0;
-    table[tableIndex(kRowResolution, 7)] = 200;
-    return table;
 }
 
 using Code = JoystickEmulator::Code;

@@ -5,6 +5,7 @@
 #include "HidBackend.h"
 #include "HistoryEntry.h"
 #include "HistoryStore.h"
+#include "ParamTables.h"
 #include "ProfileFormat.h"
 #include "StickIdentity.h"
 
@@ -31,19 +32,6 @@ HidDeviceInfo testJoystick()
     joystick.productId = 0x5606;
     joystick.productName = "Qorvane Test Joystick";
     return joystick;
-}
-
-// Bytes the window's editors show, and bytes beyond their range, which a
-// profile's values alone would not bring back.
-ParamTable tableWithOutOfRangeBytes()
-{
-    ParamTable table{};
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<std::uint8_t>(i < 16 ? 3 * i : 8 + i % 5);
-    table[tableIndex(kRowDeadZoneLow, 1)] = 255;
-    table[tableIndex(kRowResolution, 3)] = 0;
-    table[tableIndex(kRowResolution, 7)] = 200;
-    return table;
 }
 
 HistoryEntry testEntry(int number = 1)
