@@ -31,14 +31,14 @@ bool isTerminal(const std::ostream &out)
 }
 
 namespace {
-struct sigaction g_previousInterrupt {};
-struct sigaction g_previousTerminate {};
+struct sigaction g_previousInterrupt = {};
+struct sigaction g_previousTerminate = {};
 } // namespace
 
 StopRequests::StopRequests()
 {
     g_stopRequested = 0;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a wait in poll() ends at once with EINTR.

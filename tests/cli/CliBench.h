@@ -64,8 +64,8 @@ struct CliBench {
             pauses.push_back(ms);
             steadyNow += std::chrono::milliseconds{ms};
         };
-        result.exitCode = runQorvanectl(
-            arguments, backend, recordPause, [this] { return steadyNow; }, host, out, err);
+        const SteadyClockFunction steadyClock = [this] { return steadyNow; };
+        result.exitCode = runQorvanectl(arguments, backend, recordPause, steadyClock, host, out, err);
         now += std::chrono::minutes{1};
         result.out = QString::fromStdString(out.str());
         result.err = QString::fromStdString(err.str());
