@@ -8,9 +8,10 @@
 # --dir   where the chroot goes (default /var/tmp/qorvane-chroot-RELEASE; it
 #         must not exist yet)
 # --keep  leave the chroot in place afterwards, to look into a failure
-# Needs root and debootstrap; takes about an hour and a quarter on two idle
-# cores, most of it the Qt for Windows, which the chroot has no cache of. The mounts it makes are
-# taken down on every way out, Ctrl+C included.
+# Needs root and debootstrap; takes about an hour on two idle cores (56
+# minutes for bookworm), half of it the Qt for Windows, which the chroot has
+# no cache of. The mounts it makes are taken down on every way out, Ctrl+C
+# included.
 set -eu
 
 usage() {
