@@ -364,7 +364,8 @@ snapshot after
 # Windows deletes them at the next restart, as the uninstaller asked.
 pending=$(timeout -k 5 120 wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
               /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
-grep -E '/Temp/~?ns[^/]*\.tmp' /run/after.files >/run/uninstaller-copy.files
+uninstaller_temp='/Temp/~?ns[^/]*\.tmp'
+grep -E "$uninstaller_temp" /run/after.files >/run/uninstaller-copy.files
 while IFS= read -r file; do
     windows_path=$(echo "${file#./drive_c/}" | tr / '\\')
     case "$pending" in
@@ -372,7 +373,7 @@ while IFS= read -r file; do
         *) check_failed "the uninstaller left $file behind, not to be deleted at the next restart" ;;
     esac
 done </run/uninstaller-copy.files
-grep -v -E '/Temp/~?ns[^/]*\.tmp' /run/after.files >/run/after.files.new && mv /run/after.files.new /run/after.files
+grep -v -E "$uninstaller_temp" /run/after.files >/run/after.files.new && mv /run/after.files.new /run/after.files
 for part in files HKLM.reg HKCU.reg; do
     sep=.
     [ "$part" = files ] || sep=-
