@@ -197,13 +197,11 @@ void TMainForm::showProductName()
     showStatus(QString::fromStdString(Joystick.ProductName));
 }
 
-void TMainForm::reportKeptWrite(const OperationResult &sent, TransferKind transfer, const StickBlock &written,
-                                const FileProblem &noHistory)
+void TMainForm::reportKeptWrite(const OperationResult &sent, TransferKind transfer, const FileProblem &noHistory)
 {
     reportResult(sent, transfer);
     if (!sent)
         return;
-    m_history->sent(written);
     if (noHistory)
         showStatus(noHistoryText(noHistory,
                                  [this](const QString &text) {
@@ -221,6 +219,7 @@ void TMainForm::reportResult(const OperationResult &exchange, TransferKind trans
         showProductName();
         break;
     case OperationResult::Status::NotConnected:
+    case OperationResult::Status::Withheld: // the window's record never holds a frame back
         break;
     case OperationResult::Status::ReportTooShort:
         showStatus(reportTooShortText(static_cast<int>(exchange.reportLength)));

@@ -30,7 +30,6 @@ class HidDeviceController;
 class QTimer;
 class WindowHistory;
 struct FileProblem;
-struct StickBlock;
 namespace Ui {
 class TMainForm;
 }
@@ -123,9 +122,8 @@ private:
     void reportResult(const OperationResult &exchange, TransferKind transfer);
     void reportBootloaderSequence(const OperationResult &sequence);
     // Write and Default: the outcome of `sent`, and after it went through,
-    // what the joystick holds now, and that no history was kept, if so.
-    void reportKeptWrite(const OperationResult &sent, TransferKind transfer, const StickBlock &written,
-                         const FileProblem &noHistory);
+    // that no history was kept, if so.
+    void reportKeptWrite(const OperationResult &sent, TransferKind transfer, const FileProblem &noHistory);
     void showStatus(const QString &text, const QString &detail = QString());
 
     struct PendingTask {

@@ -71,9 +71,6 @@ void TMainForm::restoreDefaults()
 {
     // The joystick's defaults are whatever it restores: known to no one
     // until the next read.
-    const StickBlock written = StickBlock::defaults();
-    FileProblem noHistory;
-    const OperationResult sent = m_operations.shortCommand(
-        CmdDefaults, kGroup, [&] { noHistory = m_history->keepBefore(Joystick.Device->info(), "Default", written); });
-    reportKeptWrite(sent, TransferKind::Command, written, noHistory);
+    WindowHistory::Change change = m_history->change(Joystick, "Default", StickBlock::defaults());
+    reportKeptWrite(m_operations.shortCommand(CmdDefaults, kGroup, &change), TransferKind::Command, change.noHistory());
 }

@@ -60,9 +60,6 @@ void TMainForm::Write_Param_DZ()
         for (int slot = 0; slot < kAxisSlots; ++slot)
             table[tableIndex(row, slot)] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
     }
-    const StickBlock written{table};
-    FileProblem noHistory;
-    const OperationResult sent = m_operations.writeParamBlock(
-        table, [&] { noHistory = m_history->keepBefore(Joystick.Device->info(), "Write", written); });
-    reportKeptWrite(sent, TransferKind::Write, written, noHistory);
+    WindowHistory::Change change = m_history->change(Joystick, "Write", StickBlock{table});
+    reportKeptWrite(m_operations.writeParamBlock(table, &change), TransferKind::Write, change.noHistory());
 }

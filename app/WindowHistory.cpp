@@ -1,5 +1,7 @@
 #include "WindowHistory.h"
 
+#include "HidDevice.h"
+
 #include <string>
 
 namespace {
@@ -23,6 +25,9 @@ void WindowHistory::read(const HidDeviceInfo &joystick, bool calibrated, const P
     std::uint64_t newest = 0;
     FileProblem problem;
     if (m_keeper.kept()) {
+        // A history that cannot be settled now is settled by a later read;
+        // what cannot be kept is said when the window next writes.
+        m_keeper.settle(joystick, table);
         if (const std::optional<HistoryStore> store = m_keeper.storeOf(joystick, &problem))
             newest = store->newestSequence();
     }
@@ -30,35 +35,64 @@ void WindowHistory::read(const HidDeviceInfo &joystick, bool calibrated, const P
     m_held.learn(StickBlock{table}, calibrated, newest);
 }
 
-FileProblem WindowHistory::keepBefore(const HidDeviceInfo &joystick, const char *button, const StickBlock &written)
+WindowHistory::Change WindowHistory::change(const t_Device &joystick, const char *button, const StickBlock &written)
 {
-    m_sequenceOfKept = 0;
-    if (!m_keeper.kept())
-        return {};
-    FileProblem problem;
-    const std::optional<HistoryStore> store = m_keeper.storeOf(joystick, &problem);
-    if (!store)
-        return problem;
-    const std::optional<StoredEntry> newest = store->newestEntry(&problem);
-    if (problem)
-        return problem;
-    m_sequenceOfKept = newest ? newest->sequence : 0;
-    const std::optional<HeldBlock::Held> held = m_held.now(newest);
-    if (!held) {
-        return {m_held.learnt() ? "another program's write is not known" : "the joystick was not read yet", {}};
-    }
-    HistoryEntry entry;
-    entry.command = std::string(kProgram) + ": " + button;
-    m_calibrated = held->calibrated;
-    entry.calibrated = held->calibrated;
-    entry.before = held->block;
-    entry.written = written;
-    if (const std::uint64_t sequence = m_keeper.keep(joystick, std::move(entry), &problem))
-        m_sequenceOfKept = sequence;
-    return problem;
+    return Change(*this, joystick, button, written);
 }
 
-void WindowHistory::sent(const StickBlock &written)
+WindowHistory::Change::Change(WindowHistory &history, const t_Device &joystick, const char *button, StickBlock written)
+    : m_history(history)
+    , m_joystick(joystick)
+    , m_button(button)
+    , m_written(std::move(written))
 {
-    m_held.learn(written, m_calibrated, m_sequenceOfKept);
+}
+
+bool WindowHistory::Change::begin()
+{
+    const HistoryKeeper &keeper = m_history.m_keeper;
+    if (!keeper.kept())
+        return true;
+    const HidDeviceInfo &joystick = m_joystick.Device->info();
+    const std::optional<HistoryStore> store = keeper.storeOf(joystick, &m_noHistory);
+    if (!store)
+        return true;
+    const std::optional<StoredEntry> newest = store->newestEntry(&m_noHistory);
+    if (m_noHistory)
+        return true;
+    m_sequence = newest ? newest->sequence : 0;
+    const std::optional<HeldBlock::Held> held = m_history.m_held.now(newest);
+    if (!held) {
+        m_noHistory = {!m_history.m_held.learnt() ? "the joystick was not read yet"
+                       : newest && newest->entry && newest->entry->unconfirmed
+                           ? "whether the joystick took the last change is not known"
+                           : "another program's write is not known",
+                       {}};
+        return true;
+    }
+    HistoryEntry entry;
+    entry.command = std::string(kProgram) + ": " + m_button;
+    m_history.m_calibrated = held->calibrated;
+    entry.calibrated = held->calibrated;
+    entry.before = held->block;
+    entry.written = m_written;
+    m_pending = keeper.begin(joystick, std::move(entry), &m_noHistory);
+    if (m_pending)
+        m_sequence = m_pending->sequence();
+    return true;
+}
+
+void WindowHistory::Change::end(FrameOutcome outcome)
+{
+    if (m_pending)
+        m_pending->end(outcome);
+    switch (outcome) {
+    case FrameOutcome::Accepted:
+        m_history.m_held.learn(m_written, m_history.m_calibrated, m_sequence);
+        break;
+    case FrameOutcome::Refused: // it holds what it held
+        break;
+    case FrameOutcome::Unknown: // only a read can tell, and its entry says so meanwhile
+        break;
+    }
 }

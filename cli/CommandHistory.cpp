@@ -2,6 +2,7 @@
 
 #include "CommandFailure.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -16,6 +17,30 @@ CommandFailure cannotKeep(const FileProblem &problem)
 
 } // namespace
 
+CommandHistory::Change::Change(const HistoryKeeper &keeper, HidDeviceInfo joystick, HistoryEntry entry)
+    : m_keeper(keeper)
+    , m_joystick(std::move(joystick))
+    , m_entry(std::move(entry))
+{
+}
+
+bool CommandHistory::Change::begin()
+{
+    m_pending = m_keeper.begin(m_joystick, m_entry, &m_problem);
+    return !m_problem;
+}
+
+void CommandHistory::Change::end(FrameOutcome outcome)
+{
+    if (m_pending)
+        m_pending->end(outcome);
+}
+
+CommandFailure CommandHistory::Change::whyWithheld() const
+{
+    return cannotKeep(m_problem);
+}
+
 CommandHistory::CommandHistory(HostEnvironment host, bool turnedOff, std::string commandLine)
     : m_keeper(std::move(host), turnedOff)
     , m_commandLine(std::move(commandLine))
@@ -28,18 +53,38 @@ void CommandHistory::prepare(const HidDeviceInfo &joystick) const
         throw cannotKeep(problem);
 }
 
-void CommandHistory::keepBeforeWriting(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &held,
-                                       const StickBlock &written) const
+CommandHistory::Change CommandHistory::change(const HidDeviceInfo &joystick, bool calibrated, const ParamTable &held,
+                                              const StickBlock &written) const
 {
     HistoryEntry entry;
     entry.command = m_commandLine;
     entry.calibrated = calibrated;
     entry.before = StickBlock{held};
     entry.written = written;
+    return Change(m_keeper, joystick, std::move(entry));
+}
+
+void CommandHistory::settle(const HidDeviceInfo &joystick, const ParamTable &held) const
+{
+    m_keeper.settle(joystick, held);
+}
+
+bool CommandHistory::awaitsSettling(const HidDeviceInfo &joystick) const
+{
     FileProblem problem;
-    m_keeper.keep(joystick, std::move(entry), &problem);
-    if (problem)
-        throw cannotKeep(problem);
+    const std::optional<HistoryStore> store = m_keeper.storeOf(joystick, &problem);
+    if (!m_keeper.kept() || !store)
+        return false;
+    const std::vector<StoredEntry> entries = store->entries(&problem);
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const StoredEntry &stored) { return stored.entry && stored.entry->unconfirmed; });
+}
+
+bool CommandHistory::isEmpty(const HidDeviceInfo &joystick) const
+{
+    FileProblem problem;
+    const std::optional<HistoryStore> store = m_keeper.storeOf(joystick, &problem);
+    return store && !store->newestEntry(&problem) && !problem;
 }
 
 std::vector<StoredEntry> CommandHistory::readableEntries(const HidDeviceInfo &joystick, std::ostream &err) const

@@ -4,17 +4,17 @@
 #include "JoystickSession.h"
 #include "TextOutput.h"
 
+#include <optional>
+
 int runDefaults(CommandContext &context)
 {
     JoystickSession joystick = openJoystickToWrite(context);
     // The defaults overwrite the whole block, so it is read first for the
     // history; without one the command sends what the window's Default does.
-    if (context.history.kept()) {
-        const BlockReadResult current = joystick.readBlock();
-        context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table, StickBlock::defaults());
-    }
-    joystick.restoreDefaults();
-    const BlockReadResult restored = joystick.readBlock();
+    std::optional<BlockReadResult> current;
+    if (context.history.kept())
+        current = joystick.readBlock();
+    const BlockReadResult restored = restoreDefaultsAndReadBack(context, joystick, current ? &*current : nullptr);
     printJoystickSettings(context.out, joystick.info(), restored.calibrated, restored.table);
     return ExitDone;
 }

@@ -10,12 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <ostream>
 
 namespace {
 
 // A summary line names this many changes and counts the rest.
 constexpr std::size_t kChangesNamed = 3;
+// The mark of an entry whose write went out as the joystick left, and that
+// no read of the joystick has settled since.
+constexpr char kUnconfirmed[] = "unconfirmed";
 
 struct ListedEntry {
     const StoredEntry &stored;
@@ -63,7 +67,7 @@ bool needsTheJoystick(const std::vector<StoredEntry> &entries)
 }
 
 // "x.dz-low 2.3 -> 2.5, rudder.resolution 12 -> 10 and 4 more"
-std::string summary(const ListedEntry &item)
+std::string changesText(const ListedEntry &item)
 {
     if (item.defaults)
         return std::string(item.defaults) == "before" ? "from the joystick's own defaults"
@@ -80,6 +84,12 @@ std::string summary(const ListedEntry &item)
     if (changes.size() > kChangesNamed)
         text += " and " + std::to_string(changes.size() - kChangesNamed) + " more";
     return text;
+}
+
+// An entry whose write the joystick may not have taken says so first.
+std::string summary(const ListedEntry &item)
+{
+    return (item.stored.entry->unconfirmed ? std::string(kUnconfirmed) + ": " : std::string()) + changesText(item);
 }
 
 nlohmann::ordered_json historyJson(const std::vector<ListedEntry> &listed)
@@ -103,6 +113,8 @@ nlohmann::ordered_json historyJson(const std::vector<ListedEntry> &listed)
         };
         if (item.defaults)
             listedEntry["defaults"] = item.defaults;
+        if (entry.unconfirmed)
+            listedEntry[kUnconfirmed] = true;
         list.push_back(std::move(listedEntry));
     }
     return list;
@@ -113,6 +125,11 @@ nlohmann::ordered_json historyJson(const std::vector<ListedEntry> &listed)
 int runHistory(CommandContext &context)
 {
     JoystickSession joystick = openJoystick(context);
+    // An entry whose write the joystick left during is settled by a read
+    // before the history is listed: what the joystick refused is no change.
+    std::optional<StickBlock> now;
+    if (context.history.awaitsSettling(joystick.info()))
+        now = StickBlock{joystick.readBlock().table};
     const std::vector<StoredEntry> entries = context.history.readableEntries(joystick.info(), context.err);
     if (entries.empty()) {
         if (context.invocation.json)
@@ -121,8 +138,9 @@ int runHistory(CommandContext &context)
         return ExitDone;
     }
 
-    const StickBlock now = needsTheJoystick(entries) ? StickBlock{joystick.readBlock().table} : StickBlock::defaults();
-    const std::vector<ListedEntry> listed = withChanges(entries, now);
+    if (!now)
+        now = needsTheJoystick(entries) ? StickBlock{joystick.readBlock().table} : StickBlock::defaults();
+    const std::vector<ListedEntry> listed = withChanges(entries, *now);
     if (context.invocation.json) {
         context.out << jsonDocument(historyJson(listed));
         return ExitDone;

@@ -62,6 +62,7 @@ CommandFailure exchangeFailure(const OperationResult &exchange, const std::strin
         return failed("the joystick at " + path + " has a feature report of " + std::to_string(exchange.reportLength)
                       + " bytes, too short for the parameter block; nothing was sent");
     case OperationResult::Status::Failed:
+    case OperationResult::Status::Withheld: // the session says why itself
     case OperationResult::Status::Done:
         break;
     }
@@ -131,10 +132,11 @@ HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devic
 }
 
 JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause,
-                                 SteadyClockFunction now)
+                                 SteadyClockFunction now, const CommandHistory &history)
     : m_device(backend, joystick)
     , m_lockWait{pause, now}
     , m_operations(m_frame, m_record, std::move(pause), std::move(now))
+    , m_history(history)
 {
     if (const HidResult access = m_device.checkAccess(); !access)
         throw hidFailure(access, info().path, "opening it");
@@ -142,7 +144,7 @@ JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joyst
     connectJoystick(m_record, &m_device);
 }
 
-void JoystickSession::holdJoystick()
+void JoystickSession::hold()
 {
     if (m_held)
         return;
@@ -156,32 +158,39 @@ void JoystickSession::holdJoystick()
 
 BlockReadResult JoystickSession::readBlock()
 {
-    holdJoystick();
+    hold();
     if (const OperationResult prepared = m_operations.prepare(); !prepared)
         throw exchangeFailure(prepared, info().path, "sending the prepare command");
     BlockReadResult read = m_operations.readParamBlock();
     if (!read)
         throw exchangeFailure(read, info().path, "reading the parameter block");
+    m_history.settle(info(), read.table);
     return read;
 }
 
-void JoystickSession::writeBlock(const ParamTable &table)
+void JoystickSession::writeBlock(const ParamTable &table, CommandHistory::Change &change)
 {
-    holdJoystick();
-    if (const OperationResult written = m_operations.writeParamBlock(table); !written)
+    hold();
+    const OperationResult written = m_operations.writeParamBlock(table, &change);
+    if (written.status == OperationResult::Status::Withheld)
+        throw change.whyWithheld();
+    if (!written)
         throw exchangeFailure(written, info().path, "writing the parameter block");
 }
 
-void JoystickSession::restoreDefaults()
+void JoystickSession::restoreDefaults(CommandHistory::Change *change)
 {
-    holdJoystick();
-    if (const OperationResult sent = m_operations.shortCommand(CmdDefaults, kGroup); !sent)
+    hold();
+    const OperationResult sent = m_operations.shortCommand(CmdDefaults, kGroup, change);
+    if (sent.status == OperationResult::Status::Withheld)
+        throw change->whyWithheld();
+    if (!sent)
         throw exchangeFailure(sent, info().path, "sending the restore-defaults command");
 }
 
 HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStillConnected)
 {
-    holdJoystick();
+    hold();
     const OperationResult sequence = m_operations.bootloader();
     OperationResult outcome = sequence;
     if (bootloaderLossAwaitsDeparture(sequence))
@@ -194,7 +203,7 @@ HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStill
 JoystickSession openJoystick(const CommandContext &context)
 {
     return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device), context.pause,
-                           context.now);
+                           context.now, context.history);
 }
 
 JoystickSession openJoystickToWrite(const CommandContext &context)
@@ -202,7 +211,7 @@ JoystickSession openJoystickToWrite(const CommandContext &context)
     const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.device);
     if (!context.invocation.dryRun)
         context.history.prepare(joystick);
-    return JoystickSession(context.backend, joystick, context.pause, context.now);
+    return JoystickSession(context.backend, joystick, context.pause, context.now, context.history);
 }
 
 int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
@@ -218,8 +227,9 @@ int writeSettings(CommandContext &context, JoystickSession &joystick, const Bloc
         return ExitDone;
     }
 
-    context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table, StickBlock{table});
-    joystick.writeBlock(table);
+    CommandHistory::Change change =
+        context.history.change(joystick.info(), current.calibrated, current.table, StickBlock{table});
+    joystick.writeBlock(table, change);
     const BlockReadResult after = joystick.readBlock();
     if (const std::vector<ValueChange> differences = changesBetween(table, after.table); !differences.empty())
         throw notKept(differences);
@@ -229,4 +239,17 @@ int writeSettings(CommandContext &context, JoystickSession &joystick, const Bloc
     context.err << "wrote the settings to " << describeJoystick(joystick.info()) << " and read them back: "
                 << (changes.empty() ? "no value changed" : std::to_string(changes.size()) + " changed") << '\n';
     return ExitDone;
+}
+
+BlockReadResult restoreDefaultsAndReadBack(CommandContext &context, JoystickSession &joystick,
+                                           const BlockReadResult *current)
+{
+    if (!current) {
+        joystick.restoreDefaults(nullptr);
+    } else {
+        CommandHistory::Change change =
+            context.history.change(joystick.info(), current->calibrated, current->table, StickBlock::defaults());
+        joystick.restoreDefaults(&change);
+    }
+    return joystick.readBlock();
 }

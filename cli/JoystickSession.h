@@ -4,6 +4,7 @@
 // the window's sequences. Every failure on the way ends the command with a
 // CommandFailure whose message says what to do about it.
 
+#include "CommandHistory.h"
 #include "DeviceOperations.h"
 #include "DeviceRecords.h"
 #include "HidDevice.h"
@@ -44,19 +45,26 @@ CommandFailure hidFailure(const HidResult &result, const std::string &path, cons
 class JoystickSession {
 public:
     // Checks access first, without sending anything, so that a missing udev
-    // rule is reported before the first frame.
-    JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause, SteadyClockFunction now);
+    // rule is reported before the first frame. Every read of the block
+    // settles what `history` left unconfirmed (CommandHistory::settle).
+    JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause, SteadyClockFunction now,
+                    const CommandHistory &history);
     JoystickSession(const JoystickSession &) = delete;
     JoystickSession &operator=(const JoystickSession &) = delete;
 
     const HidDeviceInfo &info() const { return m_device.info(); }
 
+    // Takes the joystick's lock for the rest of the command now, before
+    // its first transfer, as the first transfer does otherwise.
+    void hold();
+
     // As the window reads on connection: prepare, then the block.
     BlockReadResult readBlock();
-    // As "Write": the write frame alone.
-    void writeBlock(const ParamTable &table);
-    // As "Default": the restore-defaults short command.
-    void restoreDefaults();
+    // As "Write": the write frame alone, recorded by `change`.
+    void writeBlock(const ParamTable &table, CommandHistory::Change &change);
+    // As "Default": the restore-defaults short command, recorded by
+    // `change` where there is one.
+    void restoreDefaults(CommandHistory::Change *change);
     // As "Bootloader": prepare and the bootloader pair with their pauses.
     // A lost last command is no failure if the joystick has left for its
     // bootloader; `joystickStillConnected` is asked then. Returns the lost
@@ -64,14 +72,12 @@ public:
     HidResult bootloader(const std::function<bool()> &joystickStillConnected);
 
 private:
-    // Takes the lock for the rest of the command, if not held yet.
-    void holdJoystick();
-
     HidDevice m_device;
     t_Device m_record;
     FrameBuffer m_frame{};
     LockWait m_lockWait;
     DeviceOperations m_operations;
+    const CommandHistory &m_history;
     std::optional<SequenceLock> m_held; // goes before the device it locks
 };
 
@@ -91,3 +97,9 @@ JoystickSession openJoystickToWrite(const CommandContext &context);
 // changed.
 int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
                   const ParamTable &table);
+
+// What defaults and undo share: keep `current` (the block just read) in
+// the history, send the restore-defaults command and read the result back.
+// Without a history `current` may be null, and nothing is kept.
+BlockReadResult restoreDefaultsAndReadBack(CommandContext &context, JoystickSession &joystick,
+                                           const BlockReadResult *current);

@@ -11,19 +11,21 @@
 
 namespace {
 
+std::string entryName(const HistoryEntry &entry)
+{
+    return "\"" + entry.command + "\" at " + entry.time;
+}
+
 // The joystick held its own defaults, whose bytes nobody read (the window's
 // Default sends no read): the restore-defaults command brings them back.
-int restoreDefaults(CommandContext &context, JoystickSession &joystick)
+int restoreDefaults(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current)
 {
-    const BlockReadResult current = joystick.readBlock();
     if (context.invocation.dryRun) {
         context.err << "undo would restore the joystick's own defaults, which are known only once restored\n"
                        "dry run: nothing was written to the joystick\n";
         return ExitDone;
     }
-    context.history.keepBeforeWriting(joystick.info(), current.calibrated, current.table, StickBlock::defaults());
-    joystick.restoreDefaults();
-    const BlockReadResult restored = joystick.readBlock();
+    const BlockReadResult restored = restoreDefaultsAndReadBack(context, joystick, &current);
     const std::vector<ValueChange> changes = changesBetween(current.table, restored.table);
     if (!changes.empty())
         printChanges(context.out, changes);
@@ -37,17 +39,32 @@ int restoreDefaults(CommandContext &context, JoystickSession &joystick)
 int runUndo(CommandContext &context)
 {
     JoystickSession joystick = openJoystickToWrite(context);
+    const auto nothingToPutBack = [&joystick](const char *sent) {
+        return failed("the history of " + describeJoystick(joystick.info()) + " has no entry to put back; nothing was "
+                      + sent + " to the joystick");
+    };
+    // Held from before the history is read until the write made from it
+    // has been read back, so that no other Qorvane program writes in
+    // between. The read settles an entry whose write the joystick left
+    // during, which may leave none.
+    joystick.hold();
+    if (context.history.isEmpty(joystick.info()))
+        throw nothingToPutBack("sent");
+    const BlockReadResult current = joystick.readBlock();
     const std::vector<StoredEntry> entries = context.history.readableEntries(joystick.info(), context.err);
-    if (entries.empty()) {
-        throw failed("the history of " + describeJoystick(joystick.info())
-                     + " has no entry to put back; nothing was sent to the joystick");
-    }
+    if (entries.empty())
+        throw nothingToPutBack("written");
     const HistoryEntry &newest = *entries.front().entry;
+    if (newest.before == StickBlock{current.table}) {
+        // Putting it back would change nothing, and leave the change the
+        // user meant to take back on the joystick.
+        throw failed("the joystick already holds what it held before " + entryName(newest)
+                     + ", so that entry has nothing to put back; nothing was written to the joystick");
+    }
     context.err << "putting back "
                 << (newest.before.isDefaults() ? "the joystick's own defaults, which it" : "what the joystick")
-                << " held before \"" << newest.command << "\" at " << newest.time << '\n';
+                << " held before " << entryName(newest) << '\n';
     if (newest.before.isDefaults())
-        return restoreDefaults(context, joystick);
-    const BlockReadResult current = joystick.readBlock();
+        return restoreDefaults(context, joystick, current);
     return writeSettings(context, joystick, current, *newest.before.bytes);
 }

@@ -37,19 +37,38 @@ OperationResult tooShort(std::uint16_t command, std::size_t length)
     return exchange;
 }
 
+OperationResult withheld(std::uint16_t command)
+{
+    OperationResult exchange = done(command);
+    exchange.status = OperationResult::Status::Withheld;
+    return exchange;
+}
+
 } // namespace
 
+FrameOutcome frameOutcome(const HidResult &sent, const HidDevice &joystick)
+{
+    if (sent)
+        return FrameOutcome::Accepted;
+    if (sent.status == HidStatus::TransferFailed && joystick.stillAttached())
+        return FrameOutcome::Refused;
+    return FrameOutcome::Unknown;
+}
+
 DeviceOperations::DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause,
-                                   SteadyClockFunction clock)
+                                   SteadyClockFunction clock, LockWaiting waiting)
     : m_frame(frame)
     , m_joystick(joystick)
     , m_pause(std::move(pause))
     , m_clock(std::move(clock))
+    , m_waiting(waiting)
 {
 }
 
 SequenceLock DeviceOperations::holdJoystick() const
 {
+    if (m_waiting == LockWaiting::Never)
+        return tryHoldJoystick();
     return SequenceLock(m_joystick.Device, LockWait{m_pause, m_clock});
 }
 
@@ -65,8 +84,7 @@ std::size_t DeviceOperations::blockReportLength() const
     return m_joystick.Device->featureTransferSize(kReportId, m_joystick.FeatureLen);
 }
 
-OperationResult DeviceOperations::sendHeld(std::uint16_t command, std::size_t needed,
-                                           const BeforeSending &beforeSending,
+OperationResult DeviceOperations::sendHeld(std::uint16_t command, std::size_t needed, SettingsChange *change,
                                            const std::function<OperationResult()> &thenHeld)
 {
     if (!m_joystick.Device)
@@ -76,18 +94,20 @@ OperationResult DeviceOperations::sendHeld(std::uint16_t command, std::size_t ne
     const SequenceLock held = holdJoystick();
     if (!held)
         return failed(command, held.result());
-    if (beforeSending)
-        beforeSending();
-    if (HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen); !sent)
+    if (change && !change->begin())
+        return withheld(command);
+    HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen);
+    if (change)
+        change->end(frameOutcome(sent, *m_joystick.Device));
+    if (!sent)
         return failed(command, std::move(sent));
     return thenHeld ? thenHeld() : done(command);
 }
 
-OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group,
-                                               const BeforeSending &beforeSending)
+OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t group, SettingsChange *change)
 {
     buildShortCommand(m_frame, code, group);
-    return sendHeld(code, 0, beforeSending);
+    return sendHeld(code, 0, change);
 }
 
 OperationResult DeviceOperations::prepare()
@@ -130,10 +150,10 @@ OperationResult DeviceOperations::fetchParamBlock()
     });
 }
 
-OperationResult DeviceOperations::writeParamBlock(const ParamTable &table, const BeforeSending &beforeSending)
+OperationResult DeviceOperations::writeParamBlock(const ParamTable &table, SettingsChange *change)
 {
     buildWriteFrame(m_frame, table);
-    return sendHeld(CmdWriteParam, kBlockLength, beforeSending);
+    return sendHeld(CmdWriteParam, kBlockLength, change);
 }
 
 OperationResult DeviceOperations::bootloader()

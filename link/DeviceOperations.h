@@ -10,6 +10,7 @@
 #include "ParamBlock.h"
 #include "Pause.h"
 #include "SequenceLock.h"
+#include "SettingsChange.h"
 #include "SteadyClock.h"
 
 #include <cstddef>
@@ -30,6 +31,7 @@ struct OperationResult {
         ReportTooShort, // report 0x59 cannot carry the parameter block: nothing was sent
         Failed,         // a transfer failed, or the joystick stayed busy (HidStatus::Busy, nothing
                         // sent); `failure` says which and why
+        Withheld,       // the record of the change could not be begun: nothing was sent
     };
     Status status = Status::Done;
     HidResult failure;
@@ -44,17 +46,25 @@ struct BlockReadResult : OperationResult {
     ParamTable table{}; // row * kAxisSlots + slot, as on the wire
 };
 
+// How an operation waits for a joystick that another program holds.
+enum class LockWaiting {
+    UpToBound, // up to kSequenceLockWait: a program without an event loop
+    Never,     // not at all: a window, which waits for its turns itself and
+               // runs its operations inside them, where the lock is its own
+};
+
 class DeviceOperations {
 public:
     // Frames are built in `frame` and sent to `joystick.Device` at
     // `joystick.FeatureLen`; both are read afresh by every operation.
     // Every operation holds the joystick's lock (SequenceLock.h) from its
-    // first transfer to its last, waiting for it up to kSequenceLockWait as
-    // `clock` measures; one that cannot get it sends nothing. A caller that
-    // must not wait holds the joystick first (tryHoldJoystick()): the
-    // operations inside its hold take the lock at once.
+    // first transfer to its last, waiting for it as `waiting` says, the
+    // bound measured by `clock`; one that cannot get it sends nothing. A
+    // caller that must not wait holds the joystick first
+    // (tryHoldJoystick()): the operations inside its hold take the lock at
+    // once.
     DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause,
-                     SteadyClockFunction clock = steadyClockNow);
+                     SteadyClockFunction clock = steadyClockNow, LockWaiting waiting = LockWaiting::UpToBound);
 
     // Holds the connected joystick for a caller whose sequence spans several
     // operations (the read on connection: prepare, then the block).
@@ -62,13 +72,10 @@ public:
     // The same in one try, never waiting.
     SequenceLock tryHoldJoystick() const;
 
-    // Called with the joystick held, right before a frame that changes its
-    // settings goes out: the moment to record what it held.
-    using BeforeSending = std::function<void()>;
-
-    // Builds and ciphers a short command; sends it when a joystick is connected.
-    OperationResult shortCommand(std::uint16_t code, std::uint8_t group = kGroup,
-                                 const BeforeSending &beforeSending = {});
+    // Builds and ciphers a short command; sends it when a joystick is
+    // connected. `change`, where given, records what the command changes
+    // (the defaults): begun right before the frame, told how it went.
+    OperationResult shortCommand(std::uint16_t code, std::uint8_t group = kGroup, SettingsChange *change = nullptr);
 
     // Pauses, then sends the prepare command if a joystick is connected:
     // NotConnected, with nothing sent, when none is.
@@ -80,8 +87,9 @@ public:
     // hold, and the next write would store them.
     BlockReadResult readParamBlock();
 
-    // Builds the write frame from `table`; sends it whole or not at all.
-    OperationResult writeParamBlock(const ParamTable &table, const BeforeSending &beforeSending = {});
+    // Builds the write frame from `table`; sends it whole or not at all,
+    // recorded by `change` as shortCommand() says.
+    OperationResult writeParamBlock(const ParamTable &table, SettingsChange *change = nullptr);
 
     // The prepare command, then the bootloader pair, with their pauses.
     // Stops at once, after the first pause, without a joystick.
@@ -95,17 +103,25 @@ private:
     OperationResult fetchParamBlock();
     // Sends the frame built in the buffer as `command`, with the joystick
     // held: nothing without a joystick, nothing when report 0x59 is shorter
-    // than `needed` bytes. `beforeSending` runs with the joystick held, right
-    // before the frame goes out. `thenHeld` carries the sequence on before the
-    // lock goes; without it the sequence ends with the frame.
-    OperationResult sendHeld(std::uint16_t command, std::size_t needed, const BeforeSending &beforeSending = {},
+    // than `needed` bytes. `change` is begun with the joystick held, right
+    // before the frame goes out, and told how it went. `thenHeld` carries
+    // the sequence on before the lock goes; without it the sequence ends
+    // with the frame.
+    OperationResult sendHeld(std::uint16_t command, std::size_t needed, SettingsChange *change = nullptr,
                              const std::function<OperationResult()> &thenHeld = {});
 
     FrameBuffer &m_frame;
     const t_Device &m_joystick;
     PauseFunction m_pause;
     SteadyClockFunction m_clock;
+    LockWaiting m_waiting;
 };
+
+// How a frame went that changes the joystick's settings, from the result
+// of its transfer: only a joystick still attached after an error has
+// surely refused it. One that left may have taken the frame first, as a
+// stick can, whatever error the system reports for the transfer.
+FrameOutcome frameOutcome(const HidResult &sent, const HidDevice &joystick);
 
 // A joystick restarts into its bootloader as soon as it has the last
 // command, and may do so before the system has seen that transfer through:

@@ -77,6 +77,12 @@ public:
     // made it, so a program that dies leaves none behind.
     virtual HidResult tryLock() = 0;
     virtual void unlock() = 0;
+
+    // Whether the device this connection opened is still attached, asked
+    // of the open connection itself and not of the list of devices, which
+    // learns of an unplug only when its event has been taken in. A backend
+    // that cannot tell says true.
+    virtual bool stillAttached() const { return true; }
 };
 
 // A device's input reports: what it says of its axes and buttons, read

@@ -81,6 +81,11 @@ void HidDevice::unlockExclusive()
     m_connection->unlock();
 }
 
+bool HidDevice::stillAttached() const
+{
+    return m_pluggedIn && (!m_connection || m_connection->stillAttached());
+}
+
 void HidDevice::markUnplugged()
 {
     m_pluggedIn = false;

@@ -55,6 +55,10 @@ public:
     void unlockExclusive();
 
     bool isPluggedIn() const { return m_pluggedIn; }
+    // Asked of the system now (HidConnection::stillAttached), not of the
+    // unplug events taken in so far; a device not open yet counts as
+    // attached until it is marked unplugged.
+    bool stillAttached() const;
     // The device has gone: every later transfer fails without reaching the OS.
     void markUnplugged();
     void close();

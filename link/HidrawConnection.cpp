@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <linux/hidraw.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -67,6 +68,18 @@ public:
     }
 
     void unlock() override { ::flock(m_fd, LOCK_UN); }
+
+    // hidraw marks every open file of a device that has gone with POLLHUP
+    // (and POLLERR) at once, before udev hears of it.
+    bool stillAttached() const override
+    {
+        pollfd watched{m_fd, 0, 0};
+        int ready = 0;
+        do {
+            ready = ::poll(&watched, 1, 0);
+        } while (ready < 0 && errno == EINTR);
+        return ready <= 0 || (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+    }
 
 private:
     enum class Kind { Set, Get };

@@ -21,8 +21,9 @@ std::optional<HeldBlock::Held> HeldBlock::now(const std::optional<StoredEntry> &
     // Another program wrote since. Its entry tells what, unless it is
     // damaged or of an earlier version, which does not say what its command
     // wrote; an older entry is out of date either way.
+    // One whose frame may not have reached the joystick says nothing sure.
     const std::optional<HistoryEntry> &entry = newest->entry;
-    if (!entry || !entry->written)
+    if (!entry || !entry->written || entry->unconfirmed)
         return std::nullopt;
     return Held{*entry->written, entry->calibrated};
 }

@@ -29,8 +29,8 @@ public:
     // What the joystick holds, given the newest entry of its history: the
     // block that entry's command wrote when it was made since the last
     // learn(), or else the block learnt. Nothing when nothing was
-    // learnt this connection, or the newest entry since does not say what
-    // it wrote (damaged, or of an earlier version).
+    // learnt this connection, or the newest entry since does not say for
+    // sure what it wrote (damaged, of an earlier version, or unconfirmed).
     std::optional<Held> now(const std::optional<StoredEntry> &newest) const;
 
     // What was learnt last, with no look at the history.

@@ -13,6 +13,7 @@ using OrderedJson = nlohmann::ordered_json;
 constexpr char kHistoryKey[] = "history";
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kDefaults[] = "defaults";
+constexpr char kUnconfirmedKey[] = "unconfirmed";
 
 std::string blockHex(const ParamTable &table)
 {
@@ -104,6 +105,8 @@ std::string historyEntryDocument(const HistoryEntry &entry, const HidDeviceInfo 
     };
     if (entry.written)
         history["written"] = blockText(*entry.written);
+    if (entry.unconfirmed)
+        history[kUnconfirmedKey] = true;
     document[kHistoryKey] = std::move(history);
     return jsonDocument(document);
 }
@@ -148,6 +151,11 @@ std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string 
             return std::nullopt;
         }
     }
+    const auto unconfirmed = history->find(kUnconfirmedKey);
+    if (unconfirmed != history->end() && !unconfirmed->is_boolean()) {
+        *problem = "its \"unconfirmed\" is neither true nor false";
+        return std::nullopt;
+    }
     const auto calibrated = document.find("calibrated");
     HistoryEntry entry;
     entry.time = printable(*time);
@@ -156,7 +164,27 @@ std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string 
     entry.calibrated = calibrated != document.end() && calibrated->is_boolean() && calibrated->get<bool>();
     entry.before = *before;
     entry.written = written;
+    entry.unconfirmed = unconfirmed != history->end() && unconfirmed->get<bool>();
     return entry;
+}
+
+std::optional<bool> writeTookEffect(const HistoryEntry &entry, const StickBlock &heldAfter)
+{
+    if (!entry.written)
+        return std::nullopt;
+    if (!entry.written->isDefaults()) {
+        if (heldAfter.isDefaults())
+            return std::nullopt;
+        return heldAfter == *entry.written;
+    }
+    // The defaults' bytes are known to no one: the block changed, or it did
+    // not. Defaults that equal what the stick held change nothing, and
+    // dropping their entry loses nothing.
+    if (entry.before.isDefaults())
+        return std::nullopt;
+    if (heldAfter.isDefaults())
+        return true;
+    return heldAfter != entry.before;
 }
 
 std::string utcTimeText(std::chrono::system_clock::time_point time)

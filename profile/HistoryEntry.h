@@ -17,6 +17,11 @@
 // the stick's own defaults, which the restore-defaults command brings back
 // and nobody read; the axes of such an entry are empty. Entries of earlier
 // versions have no "written".
+//
+// An entry is written before the frame goes out, with "unconfirmed": true
+// in its "history", and loses the mark once the joystick has taken the
+// frame. An entry that keeps it is one whose frame went out as the stick
+// left: the next read of that stick tells whether it took the frame.
 
 #include "ParamBlock.h"
 
@@ -43,6 +48,7 @@ struct HistoryEntry {
     bool calibrated = false;
     StickBlock before;                 // what the joystick held
     std::optional<StickBlock> written; // what the command wrote; not known in entries of earlier versions
+    bool unconfirmed = false;          // whether the joystick took `written` is not known yet
 
     bool operator==(const HistoryEntry &) const = default;
 };
@@ -55,6 +61,13 @@ std::string historyEntryDocument(const HistoryEntry &entry, const HidDeviceInfo 
 // a profile whose "history" object is whole and whose axes show exactly the
 // bytes of its "block" (none for "defaults").
 std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string *problem);
+
+// Whether the write of an unconfirmed `entry` took, judged from what the
+// joystick held after it: yes when it holds what was written (for the
+// defaults, when it no longer holds what it held before), no otherwise;
+// nothing when the two cannot be compared (the defaults on both sides, or
+// an entry that does not say what it wrote).
+std::optional<bool> writeTookEffect(const HistoryEntry &entry, const StickBlock &heldAfter);
 
 // Text that is shown from an entry, which anyone with the
 // user's rights may have edited: control characters become '?', so that an

@@ -29,17 +29,83 @@ FileProblem HistoryKeeper::prepare(const HidDeviceInfo &joystick) const
     return problem;
 }
 
-std::uint64_t HistoryKeeper::keep(const HidDeviceInfo &joystick, HistoryEntry entry, FileProblem *problem) const
+PendingEntry::PendingEntry(HistoryStore store, std::uint64_t sequence, HistoryEntry entry, HidDeviceInfo joystick)
+    : m_store(std::move(store))
+    , m_sequence(sequence)
+    , m_entry(std::move(entry))
+    , m_joystick(std::move(joystick))
+{
+}
+
+void PendingEntry::end(FrameOutcome outcome) const
+{
+    switch (outcome) {
+    case FrameOutcome::Accepted: {
+        HistoryEntry confirmed = m_entry;
+        confirmed.unconfirmed = false;
+        m_store.replace(m_sequence, confirmed, m_joystick);
+        break;
+    }
+    case FrameOutcome::Refused:
+        m_store.remove(m_sequence);
+        break;
+    case FrameOutcome::Unknown:
+        break;
+    }
+}
+
+std::optional<PendingEntry> HistoryKeeper::begin(const HidDeviceInfo &joystick, HistoryEntry entry,
+                                                 FileProblem *problem) const
 {
     *problem = {};
     if (!m_kept)
-        return 0;
-    const std::optional<HistoryStore> store = storeOf(joystick, problem);
+        return std::nullopt;
+    std::optional<HistoryStore> store = storeOf(joystick, problem);
     if (!store)
-        return 0;
+        return std::nullopt;
     entry.time = utcTimeText(m_host.now());
     entry.stick = stickIdentity(joystick);
-    return store->add(entry, joystick, problem);
+    entry.unconfirmed = true;
+    const std::uint64_t sequence = store->add(entry, joystick, problem);
+    if (sequence == 0)
+        return std::nullopt;
+    return PendingEntry(std::move(*store), sequence, std::move(entry), joystick);
+}
+
+FileProblem HistoryKeeper::settle(const HidDeviceInfo &joystick, const ParamTable &held) const
+{
+    if (!m_kept)
+        return {};
+    FileProblem problem;
+    const std::optional<HistoryStore> store = storeOf(joystick, &problem);
+    if (!store)
+        return problem;
+    // Newest first: what the joystick held after each entry's write is what
+    // it holds now, or what the next newer entry found before its own.
+    std::optional<StickBlock> heldAfter = StickBlock{held};
+    for (const StoredEntry &stored : store->entries(&problem)) {
+        if (!stored.entry) {
+            heldAfter.reset(); // what this one found is not known
+            continue;
+        }
+        const HistoryEntry &entry = *stored.entry;
+        const std::optional<bool> took =
+            entry.unconfirmed && heldAfter ? writeTookEffect(entry, *heldAfter) : std::nullopt;
+        if (took == false) {
+            // The joystick held the same before that write as after it.
+            if (FileProblem removed = store->remove(stored.sequence))
+                problem = std::move(removed);
+            continue;
+        }
+        if (took == true) {
+            HistoryEntry confirmed = entry;
+            confirmed.unconfirmed = false;
+            if (FileProblem replaced = store->replace(stored.sequence, confirmed, joystick))
+                problem = std::move(replaced);
+        }
+        heldAfter = entry.before;
+    }
+    return problem;
 }
 
 std::optional<HistoryStore> HistoryKeeper::storeOf(const HidDeviceInfo &joystick, FileProblem *problem) const

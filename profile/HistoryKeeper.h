@@ -5,13 +5,38 @@
 // through one of these, in the same folders; what goes wrong is returned
 // for the program to tell its user.
 
+#include "HidBackend.h"
 #include "HistoryStore.h"
 #include "HostEnvironment.h"
+#include "SettingsChange.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+// An entry written right before a frame that changes the joystick's
+// settings, and marked unconfirmed until the frame's outcome is known; the
+// entry and the change it records stand or fall together.
+class PendingEntry {
+public:
+    PendingEntry(HistoryStore store, std::uint64_t sequence, HistoryEntry entry, HidDeviceInfo joystick);
+
+    std::uint64_t sequence() const { return m_sequence; }
+
+    // Accepted: the mark comes off. Refused: the entry goes, and nothing
+    // else is touched. Unknown: it stays unconfirmed, for the next read of
+    // the joystick to settle (HistoryKeeper::settle()). Should the file
+    // not let itself be changed, the entry stays unconfirmed too, and that
+    // read settles it the same way.
+    void end(FrameOutcome outcome) const;
+
+private:
+    HistoryStore m_store;
+    std::uint64_t m_sequence;
+    HistoryEntry m_entry;
+    HidDeviceInfo m_joystick;
+};
 
 class HistoryKeeper {
 public:
@@ -26,10 +51,19 @@ public:
     // kept. Nothing to do when the history is not kept.
     FileProblem prepare(const HidDeviceInfo &joystick) const;
 
-    // Keeps `entry`, dated now and named for `joystick`, as the newest of
-    // its history. Returns the entry's sequence number, or 0 with the
-    // reason in *problem; 0 and no problem when the history is not kept.
-    std::uint64_t keep(const HidDeviceInfo &joystick, HistoryEntry entry, FileProblem *problem) const;
+    // Begins `entry`, dated now and named for `joystick`, as the newest of
+    // its history, marked unconfirmed until PendingEntry::end(). Called
+    // with the joystick held, right before the frame. Nothing, with the
+    // reason in *problem, when it cannot be written; nothing and no problem
+    // when the history is not kept.
+    std::optional<PendingEntry> begin(const HidDeviceInfo &joystick, HistoryEntry entry, FileProblem *problem) const;
+
+    // The joystick holds `held`, just read with the joystick held: each
+    // unconfirmed entry of its history is confirmed when the joystick took
+    // its write and dropped when it did not, judged from what the joystick
+    // held next (writeTookEffect()). Says why the history could not be
+    // read or changed; nothing to do when it is not kept.
+    FileProblem settle(const HidDeviceInfo &joystick, const ParamTable &held) const;
 
     // The history of `joystick`, for reading it whether or not this program
     // keeps one; nothing, with the reason in *problem, when the environment

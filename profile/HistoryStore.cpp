@@ -141,6 +141,37 @@ std::uint64_t HistoryStore::add(const HistoryEntry &entry, const HidDeviceInfo &
     return sequence;
 }
 
+std::optional<HistoryStore::EntryFile> HistoryStore::entryFile(std::uint64_t sequence, FileProblem *problem) const
+{
+    for (EntryFile &file : entryFiles(problem)) {
+        if (file.sequence == sequence)
+            return std::move(file);
+    }
+    return std::nullopt;
+}
+
+FileProblem HistoryStore::replace(std::uint64_t sequence, const HistoryEntry &entry,
+                                  const HidDeviceInfo &joystick) const
+{
+    FileProblem problem;
+    if (const std::optional<EntryFile> file = entryFile(sequence, &problem))
+        return writeFileAtomically(file->path, historyEntryDocument(entry, joystick));
+    return problem;
+}
+
+FileProblem HistoryStore::remove(std::uint64_t sequence) const
+{
+    FileProblem problem;
+    const std::optional<EntryFile> file = entryFile(sequence, &problem);
+    if (!file)
+        return problem;
+    std::error_code code;
+    fs::remove(file->path, code);
+    if (code)
+        return {"cannot remove " + utf8Text(file->path) + ": " + code.message(), code};
+    return {};
+}
+
 std::uint64_t HistoryStore::newestSequence() const
 {
     FileProblem problem;

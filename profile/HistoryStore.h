@@ -59,6 +59,14 @@ public:
     // or 0 with the reason in *problem.
     std::uint64_t add(const HistoryEntry &entry, const HidDeviceInfo &joystick, FileProblem *problem) const;
 
+    // Puts `entry` in place of the entry numbered `sequence`, whole or not
+    // at all. Says why it could not; an entry that is gone is no problem.
+    FileProblem replace(std::uint64_t sequence, const HistoryEntry &entry, const HidDeviceInfo &joystick) const;
+
+    // Removes the entry numbered `sequence`, if it is there. Says why it
+    // could not.
+    FileProblem remove(std::uint64_t sequence) const;
+
     // Newest first; none when the folder does not exist. When the folder
     // cannot be listed, none, with the reason in *problem.
     std::vector<StoredEntry> entries(FileProblem *problem) const;
@@ -78,6 +86,8 @@ private:
     };
     // Newest first; the files whose names are not an entry's are left out.
     std::vector<EntryFile> entryFiles(FileProblem *problem) const;
+    // The file of the entry numbered `sequence`; nothing when there is none.
+    std::optional<EntryFile> entryFile(std::uint64_t sequence, FileProblem *problem) const;
     StoredEntry read(const EntryFile &file) const;
     void prune() const;
 

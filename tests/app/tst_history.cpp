@@ -35,12 +35,20 @@ struct HistoryFixture : FormFixture {
     }
 
     // Connected and read, as the window does 100 ms after the joystick came.
-    void connectAndRead()
+    int connectAndRead()
     {
         reply = sampleReply(0x01);
-        connectJoystick();
+        const int id = connectJoystick();
         form.Timer3Timer();
         timeline.clear();
+        return id;
+    }
+
+    // The joystick's reply to a read holds `table`.
+    void replyWith(const ParamTable &table)
+    {
+        reply = sampleReply(0x01);
+        std::copy(table.begin(), table.end(), reply.begin() + kTableOffset);
     }
 
     static ParamTable replyTable()
@@ -52,7 +60,16 @@ struct HistoryFixture : FormFixture {
         return table;
     }
 
-    HidDeviceInfo joystick() const { return backend->devices().front(); }
+    // The joystick on the bus, or the one that was there last: its history
+    // stays when it leaves.
+    HidDeviceInfo joystick()
+    {
+        const std::vector<HidDeviceInfo> present = backend->devices();
+        if (!present.empty())
+            lastJoystick = present.front();
+        return lastJoystick;
+    }
+    HidDeviceInfo lastJoystick;
 
     // What another Qorvane program keeps before it writes `written`.
     void keepForAnotherProgram(const ParamTable &held, const ParamTable &written)
@@ -63,7 +80,23 @@ struct HistoryFixture : FormFixture {
         entry.before = StickBlock{held};
         entry.written = StickBlock{written};
         FileProblem problem;
-        QVERIFY(HistoryKeeper(host(), false).keep(joystick(), entry, &problem) != 0);
+        const std::optional<PendingEntry> pending = HistoryKeeper(host(), false).begin(joystick(), entry, &problem);
+        QVERIFY(pending);
+        pending->end(FrameOutcome::Accepted);
+    }
+
+    // Makes the newest entry one of an earlier version, which did not say
+    // what its command wrote.
+    void dropWrittenOfNewestEntry()
+    {
+        FileProblem problem;
+        const std::optional<HistoryStore> store = HistoryKeeper(host(), false).storeOf(joystick(), &problem);
+        QVERIFY(store);
+        const std::optional<StoredEntry> newest = store->newestEntry(&problem);
+        QVERIFY(newest && newest->entry);
+        HistoryEntry earlier = *newest->entry;
+        earlier.written.reset();
+        QVERIFY(!store->replace(newest->sequence, earlier, joystick()));
     }
 
     // Newest first; every file reads.
@@ -231,6 +264,125 @@ private slots:
         if (setup == QLatin1String("nowhere"))
             QCOMPARE(f.statusDetail(), QStringLiteral("neither XDG_STATE_HOME nor HOME is set"));
         QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // A Write or a Default stands in the history only for what the
+    // joystick took. Refused, its entry goes at once; sent as the joystick
+    // left, its entry waits, marked, for the read when the joystick comes
+    // back: kept if the joystick holds what was sent, dropped if not.
+    void entryStandsOnlyForWhatTheJoystickTook_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("fate"); // "refused", "took it and left", "left without it"
+        for (const char *button : {"sButton1", "sButton2"}) {
+            for (const char *fate : {"refused", "took it and left", "left without it"})
+                QTest::addRow("%s, %s", button, fate) << QString::fromLatin1(button) << QString::fromLatin1(fate);
+        }
+    }
+
+    void entryStandsOnlyForWhatTheJoystickTook()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, fate);
+
+        HistoryFixture f;
+        const int id = f.connectAndRead();
+        f.editor(0, 0)->setValue(4.2);
+        f.button("sButton1")->click();
+        const ParamTable held = f.written(); // confirmed: the last change the joystick took
+        QCOMPARE(f.entries().size(), std::size_t(1));
+
+        f.editor(1, 0)->setValue(2.0);
+        ParamTable defaults = held;
+        defaults.fill(0x05);
+        ParamTable sent = held;
+        if (fate == QLatin1String("refused")) {
+            f.backend->failNextTransfers(id, HidStatus::TransferFailed);
+        } else {
+            f.backend->setHandlers(
+                id,
+                [&](const std::uint8_t *data, std::size_t) {
+                    if (data[3] == 0x11)
+                        std::copy_n(data + kTableOffset, sent.size(), sent.begin());
+                    else
+                        sent = defaults;
+                    f.backend->unplug(id);
+                    return HidResult::failure(HidStatus::TransferFailed, "set feature report 0x59: Input/output error");
+                },
+                nullptr);
+        }
+        f.button(qPrintable(button))->click();
+        QCOMPARE(f.status(), button == QLatin1String("sButton1")
+                                 ? QStringLiteral("Could not write the settings to the joystick")
+                                 : QStringLiteral("The joystick did not take the command"));
+
+        std::vector<HistoryEntry> entries = f.entries();
+        if (fate == QLatin1String("refused")) {
+            QCOMPARE(entries.size(), std::size_t(1));
+            QCOMPARE(entries[0].written, StickBlock{held});
+            return;
+        }
+        QCOMPARE(entries.size(), std::size_t(2));
+        QVERIFY(entries[0].unconfirmed);
+        QCOMPARE(entries[0].before, StickBlock{held});
+        QVERIFY(!entries[1].unconfirmed);
+
+        // Back on the bus: the read on connection settles it.
+        FormFixture::settle();
+        const bool took = fate == QLatin1String("took it and left");
+        f.replyWith(took ? sent : held);
+        f.connectJoystick();
+        f.form.Timer3Timer();
+        QVERIFY(f.form.gridHoldsJoystickValues());
+        entries = f.entries();
+        QCOMPARE(entries.size(), std::size_t(took ? 2 : 1));
+        QVERIFY(!entries[0].unconfirmed);
+        const StickBlock tookWritten = button == QLatin1String("sButton1") ? StickBlock{sent} : StickBlock::defaults();
+        QCOMPARE(entries[0].written, took ? tookWritten : StickBlock{held});
+    }
+
+    // The first Write or Default of a connection records the block read on
+    // that connection as what it replaced, whatever an entry older than the
+    // read says (one of an earlier version says nothing of what it wrote).
+    // After a re-plug, a Default before the read records nothing of the
+    // block of the connection before.
+    void theFirstChangeOfAConnectionReplacesWhatItRead_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("olderEntrySaysWhatItWrote");
+        QTest::newRow("Write, older entry of this version") << "sButton1" << true;
+        QTest::newRow("Write, older entry of an earlier version") << "sButton1" << false;
+        QTest::newRow("Default, older entry of this version") << "sButton2" << true;
+        QTest::newRow("Default, older entry of an earlier version") << "sButton2" << false;
+    }
+
+    void theFirstChangeOfAConnectionReplacesWhatItRead()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, olderEntrySaysWhatItWrote);
+
+        HistoryFixture f;
+        f.reply = HistoryFixture::sampleReply(0x01);
+        const int first = f.connectJoystick();
+        ParamTable stale{};
+        stale.fill(9);
+        f.keepForAnotherProgram(stale, stale);
+        if (!olderEntrySaysWhatItWrote)
+            f.dropWrittenOfNewestEntry();
+        f.form.Timer3Timer();
+        f.button(qPrintable(button))->click();
+        std::vector<HistoryEntry> entries = f.entries();
+        QCOMPARE(entries.size(), std::size_t(2));
+        QCOMPARE(entries[0].before, StickBlock{HistoryFixture::replyTable()});
+
+        // Plugged in again: until its read nothing of the last connection
+        // counts.
+        f.backend->unplug(first);
+        FormFixture::settle();
+        f.connectJoystick();
+        f.button("sButton2")->click();
+        QCOMPARE(f.status(), QStringLiteral("No history was kept: the joystick was not read yet"));
+        QCOMPARE(f.entries().size(), std::size_t(2));
     }
 
     // QORVANE_NO_HISTORY=1: not a file, and nothing said of it.

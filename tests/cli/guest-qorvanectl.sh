@@ -461,6 +461,37 @@ if wait_for_sticks 1; then
 fi
 stop_sticks "$plain_stick"
 
+# A write the joystick never took is no change in the history: the second
+# set is lost as the stick leaves the bus. Back on the bus (a new stick in
+# the same port, given what the first one held), history lists the first
+# set alone, and undo takes that one back.
+plug_joystick --vanish-at 0x0011:2
+before_set=$(state_line table)
+run set x.dz-low=2.0
+set_status=$status
+after_set=$(state_line table)
+run set y.dz-low=4.0
+lost_status=$status
+wait $frontend 2>/dev/null
+plug_joystick
+run --no-history set x.dz-low=2.0
+run history --json
+if [ "$set_status" -eq 0 ] && [ "$lost_status" -eq 1 ] && [ "$(state_line table)" = "$after_set" ] \
+    && grep -q '"command": "qorvanectl set x.dz-low=2.0"' "$work/out" && ! grep -q 'y.dz-low=4.0' "$work/out"; then
+    pass "history leaves out a write lost as the joystick left"
+else
+    fail "history leaves out a write lost as the joystick left (set $set_status, lost set $lost_status)"
+fi
+run undo
+if [ "$status" -eq 0 ] && grep -q 'held before "qorvanectl set x.dz-low=2.0"' "$work/err" \
+    && [ "$(state_line table)" = "$before_set" ]; then
+    pass "undo takes back the last write the joystick took"
+else
+    fail "undo takes back the last write the joystick took (status $status, table $(state_line table))"
+fi
+kill $frontend 2>/dev/null
+wait $frontend 2>/dev/null
+
 # The joystick pulled out during each command of the bootloader sequence:
 # only the loss of the last one, with the joystick gone, counts as done.
 for lost in prepare:0x0010:1 CmdBoot1:0x001c:1 CmdBoot2:0x0058:0; do

@@ -43,11 +43,16 @@ JoystickEmulator::Options startingWith(const ParamTable &table)
     return options;
 }
 
-// The entries the bench's qorvanectl kept for its joystick, newest first.
+// The entries the bench's qorvanectl kept for its joystick, newest first,
+// whether or not it is on the bus now.
 std::vector<HistoryEntry> keptEntries(CliBench &bench)
 {
+    HidDeviceInfo joystick;
+    joystick.vendorId = bench.emulator.identity().vendorId;
+    joystick.productId = bench.emulator.identity().productId;
+    joystick.productName = bench.emulator.identity().name;
     const HistoryStore store(fs::path(bench.stateHome.path().toStdString()) / "qorvane" / "history",
-                             stickIdentity(bench.backend.devices().front()));
+                             stickIdentity(joystick));
     FileProblem problem;
     std::vector<HistoryEntry> entries;
     for (const StoredEntry &stored : store.entries(&problem)) {
@@ -66,8 +71,10 @@ void keepWindowEntry(CliBench &bench, const char *button, const StickBlock &held
     entry.before = held;
     entry.written = written;
     FileProblem problem;
-    HistoryKeeper(bench.host, false).keep(bench.backend.devices().front(), entry, &problem);
-    QVERIFY2(!problem, problem.message.c_str());
+    const std::optional<PendingEntry> pending =
+        HistoryKeeper(bench.host, false).begin(bench.backend.devices().front(), entry, &problem);
+    QVERIFY2(pending, problem.message.c_str());
+    pending->end(FrameOutcome::Accepted);
 }
 
 // The codes received since `before` of them.
@@ -433,6 +440,147 @@ private slots:
         QCOMPARE(newest.command, std::string("qorvanectl undo"));
         QCOMPARE(newest.before, StickBlock{JoystickEmulator::userBlock().table});
         QCOMPARE(newest.written, StickBlock::defaults());
+    }
+
+    // set, defaults and undo: a change stands in the history only for what
+    // the joystick took. Refused, it leaves no entry; sent as the joystick
+    // left, its entry waits, marked, and the first read when the joystick
+    // is back keeps it or drops it. undo then takes back the last change the
+    // joystick really took.
+    void aChangeStandsOnlyForWhatTheJoystickTook_data()
+    {
+        QTest::addColumn<std::vector<std::string>>("command");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("fate"); // "refused", "took it and left", "left without it"
+        const std::vector<std::pair<const char *, std::vector<std::string>>> commands{
+            {"set", {"set", "y.dz-low=4.0"}}, {"defaults", {"defaults"}}, {"undo", {"undo"}}};
+        for (const auto &[name, words] : commands) {
+            const int code = std::string(name) == "defaults" ? Code::Defaults : Code::WriteParam;
+            for (const char *fate : {"refused", "took it and left", "left without it"})
+                QTest::addRow("%s, %s", name, fate) << words << code << QString::fromLatin1(fate);
+        }
+    }
+
+    void aChangeStandsOnlyForWhatTheJoystickTook()
+    {
+        QFETCH(std::vector<std::string>, command);
+        QFETCH(int, code);
+        QFETCH(QString, fate);
+
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        const ParamTable original = bench.emulator.block().table;
+        QCOMPARE(bench.run({"set", "x.dz-low=2.0"}).exitCode, 0);
+        const ParamTable afterSet = bench.emulator.block().table;
+        QCOMPARE(keptEntries(bench).size(), std::size_t(1));
+
+        JoystickEmulator::Options &misbehaviour = bench.emulator.options();
+        if (fate == QLatin1String("refused")) {
+            misbehaviour.refusedCommand = std::uint16_t(code);
+        } else {
+            misbehaviour.vanishAtCommand = std::uint16_t(code);
+            misbehaviour.vanishingFrameTaken = fate == QLatin1String("took it and left");
+        }
+        const CliRun failing = bench.run(command);
+        QCOMPARE(failing.exitCode, 1);
+        misbehaviour = {};
+
+        std::vector<HistoryEntry> entries = keptEntries(bench);
+        if (fate == QLatin1String("refused")) {
+            QCOMPARE(entries.size(), std::size_t(1));
+            QCOMPARE(bench.emulator.block().table, afterSet);
+        } else {
+            QCOMPARE(entries.size(), std::size_t(2));
+            QVERIFY(entries[0].unconfirmed);
+            QCOMPARE(entries[0].before, StickBlock{afterSet});
+            bench.emulator.comeBack();
+            bench.joystick.plug();
+        }
+        const bool took = fate == QLatin1String("took it and left");
+        const ParamTable held = bench.emulator.block().table;
+        QCOMPARE(held != afterSet, took);
+
+        // The history lists what the joystick took, and nothing else.
+        const QJsonArray listed = QJsonDocument::fromJson(bench.run({"history", "--json"}).out.toUtf8()).array();
+        QCOMPARE(listed.size(), took ? 2 : 1);
+        for (const QJsonValue &item : listed)
+            QVERIFY(!item.toObject().contains(QStringLiteral("unconfirmed")));
+        QCOMPARE(listed.last().toObject().value(QStringLiteral("command")).toString(),
+                 QStringLiteral("qorvanectl set x.dz-low=2.0"));
+
+        // undo takes back the last change the joystick took, exactly.
+        const CliRun undo = bench.run({"undo"});
+        QCOMPARE(undo.exitCode, 0);
+        QCOMPARE(bench.emulator.block().table, took ? afterSet : original);
+    }
+
+    // An entry that no read has settled yet (the joystick is another
+    // program's now, or the history is read with --no-history) is listed
+    // as unconfirmed, in text and in JSON.
+    void historyMarksAnUnconfirmedEntry()
+    {
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        bench.emulator.options().vanishAtCommand = Code::WriteParam;
+        QCOMPARE(bench.run({"set", "y.dz-low=4.0"}).exitCode, 1);
+        bench.emulator.options() = {};
+        bench.emulator.comeBack();
+        bench.joystick.plug();
+
+        const CliRun text = bench.run({"--no-history", "history"});
+        QCOMPARE(text.exitCode, 0);
+        const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].simplified().contains(QStringLiteral("qorvanectl set y.dz-low=4.0 unconfirmed: y.dz-low ")),
+                 qPrintable(text.out));
+        QVERIFY2(lines[1].endsWith(QStringLiteral(" -> 4.0")), qPrintable(text.out));
+        const QJsonArray list =
+            QJsonDocument::fromJson(bench.run({"--no-history", "history", "--json"}).out.toUtf8()).array();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].toObject().value(QStringLiteral("unconfirmed")), QJsonValue(true));
+        QCOMPARE(keptEntries(bench).size(), std::size_t(1));
+    }
+
+    // undo holds the joystick from reading the history to reading back its
+    // write: a write of another program that was waiting for the joystick
+    // lands before undo reads the history, and is the one undo takes back.
+    void undoHoldsTheJoystickFromReadingTheHistory()
+    {
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        QCOMPARE(bench.run({"set", "x.dz-low=2.0"}).exitCode, 0);
+        const ParamTable afterSet = bench.emulator.block().table;
+        ParamTable windowWrite = afterSet;
+        windowWrite[tableIndex(kRowResolution, 5)] = 9;
+        // The window's Write gets the joystick the moment undo asks for it.
+        bench.backend.beforeNextLock(bench.joystick.device(), [&] {
+            keepWindowEntry(bench, "Write", StickBlock{afterSet}, StickBlock{windowWrite});
+            bench.emulator.setBlock({windowWrite, bench.emulator.block().flags});
+        });
+
+        const CliRun undo = bench.run({"undo"});
+        QCOMPARE(undo.exitCode, 0);
+        QVERIFY2(undo.err.startsWith(QStringLiteral("putting back what the joystick held before \"Qorvane window: "
+                                                    "Write\"")),
+                 qPrintable(undo.err));
+        QCOMPARE(bench.emulator.block().table, afterSet);
+    }
+
+    // An undo that would write what the joystick already holds (a write
+    // that keeps no history put it back) says so, naming the entry, and
+    // fails rather than report a change it did not make.
+    void undoOfWhatTheJoystickHoldsFails()
+    {
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        const JoystickEmulator::ParamBlock original = bench.emulator.block();
+        QCOMPARE(bench.run({"set", "x.dz-low=2.0"}).exitCode, 0);
+        bench.emulator.setBlock(original);
+        const std::size_t sent = bench.codes().size();
+
+        const CliRun undo = bench.run({"undo"});
+        QCOMPARE(undo.exitCode, 1);
+        QVERIFY2(undo.err.contains(QStringLiteral("the joystick already holds what it held before \"qorvanectl set "
+                                                  "x.dz-low=2.0\" at 2027-01-15T08:00:00Z")),
+                 qPrintable(undo.err));
+        QCOMPARE(codesSince(bench, sent), kRead);
+        QCOMPARE(keptEntries(bench).size(), std::size_t(1));
     }
 
     // Each entry names the program and the command, and what it changed

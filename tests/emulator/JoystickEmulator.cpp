@@ -233,10 +233,11 @@ JoystickEmulator::TransferResult JoystickEmulator::setFeature(const std::uint8_t
         violation("SET_FEATURE of " + std::to_string(size) + " bytes is not a frame of report 0x59");
         return finish(Status::Refused);
     }
-    if (consumeFault(Fault::RefuseSet))
+    if (consumeFault(Fault::RefuseSet) || (m_options.refusedCommand != 0 && logged.code == m_options.refusedCommand))
         return finish(Status::Refused);
-    if (m_options.vanishAtCommand != 0 && logged.code == m_options.vanishAtCommand
-        && ++m_framesBeforeVanishing == m_options.vanishAtOccurrence) {
+    const bool vanishing = m_options.vanishAtCommand != 0 && logged.code == m_options.vanishAtCommand
+                           && ++m_framesBeforeVanishing == m_options.vanishAtOccurrence;
+    if (vanishing && !m_options.vanishingFrameTaken) {
         TransferResult result = finish(Status::Gone);
         leave(Mode::Gone);
         return result;
@@ -252,9 +253,9 @@ JoystickEmulator::TransferResult JoystickEmulator::setFeature(const std::uint8_t
     }
     checkNotInterleaved(logged.code);
     handleFrame(frame.data(), frame.size(), logged.code);
-    TransferResult result = finish(Status::Ok);
+    TransferResult result = finish(vanishing ? Status::Gone : Status::Ok);
 
-    if (m_vanishAfterFrame) {
+    if (m_vanishAfterFrame || vanishing) {
         m_vanishAfterFrame = false;
         leave(Mode::Gone);
     } else if (m_mode == Mode::Bootloader) {
@@ -415,6 +416,12 @@ JoystickEmulator::TransferResult JoystickEmulator::getFeature(std::uint8_t *data
     if (bytes > kCodeHigh)
         logged.code = static_cast<std::uint16_t>(data[kCodeLow] | data[kCodeHigh] << 8);
     return finish(Status::Ok, bytes);
+}
+
+void JoystickEmulator::comeBack()
+{
+    if (m_mode == Mode::Gone)
+        m_mode = Mode::Joystick;
 }
 
 void JoystickEmulator::leave(Mode mode)

@@ -122,6 +122,12 @@ public:
         // is gone, as a stick pulled out during that transfer.
         std::uint16_t vanishAtCommand = 0;
         int vanishAtOccurrence = 1;
+        // That frame is acted on before the device leaves, as by a stick
+        // that took it and lost its cable before the transfer came back.
+        bool vanishingFrameTaken = false;
+        // Every frame with this command code (0: none) is refused and not
+        // acted on.
+        std::uint16_t refusedCommand = 0;
     };
 
     // One transfer as the device saw it. A SET carries the frame as received,
@@ -145,6 +151,11 @@ public:
     explicit JoystickEmulator(Options options);
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The options, to misbehave differently from the next transfer on.
+    Options &options() { return m_options; }
+    // Plugged in again after it vanished: it answers as before, holding
+    // what it held.
+    void comeBack();
     void setDepartureHandler(DepartureHandler handler) { m_onDeparture = std::move(handler); }
 
     // Arms a fault for the next `times` transfers it concerns (kAlways: until cleared).

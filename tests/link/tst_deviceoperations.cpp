@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,97 @@ private slots:
         for (std::ptrdiff_t i = replyLength; i < end; ++i)
             QCOMPARE(frame[std::size_t(i)], request[std::size_t(i)]);
         QVERIFY(std::all_of(frame.begin() + end, frame.end(), [](std::uint8_t b) { return b == 0xEE; }));
+    }
+
+    // A record of a change is begun with the joystick held, right before
+    // its frame, and told how the frame went: refused only by a joystick
+    // that is still attached after the error. Nothing is begun for a frame
+    // that never goes out, and a record that cannot be begun holds the
+    // frame back.
+    void settingsChangeIsToldHowItsFrameWent_data()
+    {
+        QTest::addColumn<QString>("joystick");
+        QTest::addColumn<bool>("begins");
+        QTest::addColumn<QString>("told"); // "accepted", "refused", "unknown", "" (never begun)
+        QTest::addColumn<int>("frames");
+        QTest::newRow("takes it") << "takes" << true << "accepted" << 1;
+        QTest::newRow("refuses it and stays") << "refuses" << true << "refused" << 1;
+        QTest::newRow("leaves with it: Input/output error") << "fails and leaves" << true << "unknown" << 1;
+        QTest::newRow("leaves with it: No such device") << "is gone" << true << "unknown" << 1;
+        QTest::newRow("busy with another program") << "busy" << true << "" << 0;
+        QTest::newRow("record cannot be begun") << "takes" << false << "" << 0;
+    }
+
+    void settingsChangeIsToldHowItsFrameWent()
+    {
+        QFETCH(QString, joystick);
+        QFETCH(bool, begins);
+        QFETCH(QString, told);
+        QFETCH(int, frames);
+
+        struct Record : SettingsChange {
+            bool begins = true;
+            bool heldAtBegin = false;
+            std::function<bool()> isHeld;
+            QString told;
+            bool begin() override
+            {
+                heldAtBegin = isHeld();
+                return begins;
+            }
+            void end(FrameOutcome outcome) override
+            {
+                told = outcome == FrameOutcome::Accepted  ? QStringLiteral("accepted")
+                       : outcome == FrameOutcome::Refused ? QStringLiteral("refused")
+                                                          : QStringLiteral("unknown");
+            }
+        };
+
+        MemoryHidBackend backend;
+        const int id = backend.plug({});
+        int sets = 0;
+        backend.setHandlers(
+            id,
+            [&](const std::uint8_t *, std::size_t size) {
+                ++sets;
+                if (joystick == QLatin1String("refuses"))
+                    return HidResult::failure(HidStatus::TransferFailed, "set feature report 0x59: Broken pipe");
+                if (joystick == QLatin1String("fails and leaves")) {
+                    backend.unplug(id);
+                    return HidResult::failure(HidStatus::TransferFailed, "set feature report 0x59: Input/output error");
+                }
+                if (joystick == QLatin1String("is gone")) {
+                    backend.unplug(id);
+                    return HidResult::failure(HidStatus::DeviceGone, "set feature report 0x59: No such device");
+                }
+                return HidResult::ok(size);
+            },
+            nullptr);
+        backend.setLockedElsewhere(id, joystick == QLatin1String("busy"));
+        OpenJoystick opened(backend);
+        FrameBuffer frame{};
+        DeviceOperations operations(
+            frame, opened.joystick, [](int) {}, steadyClockNow, LockWaiting::Never);
+        Record record;
+        record.begins = begins;
+        record.isHeld = [&] { return backend.isLocked(id); };
+
+        for (const bool write : {true, false}) {
+            sets = 0;
+            record.told.clear();
+            record.heldAtBegin = false;
+            if (backend.isPlugged(id) != true)
+                break; // the joystick left with the first frame
+            const OperationResult result = write ? operations.writeParamBlock(ParamTable{}, &record)
+                                                 : operations.shortCommand(CmdDefaults, kGroup, &record);
+            QCOMPARE(sets, frames);
+            QCOMPARE(record.told, told);
+            QCOMPARE(bool(result), told == QLatin1String("accepted"));
+            if (!begins)
+                QCOMPARE(result.status, OperationResult::Status::Withheld);
+            if (frames > 0)
+                QVERIFY(record.heldAtBegin);
+        }
     }
 };
 

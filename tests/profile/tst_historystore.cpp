@@ -4,6 +4,7 @@
 #include "HeldBlock.h"
 #include "HidBackend.h"
 #include "HistoryEntry.h"
+#include "HistoryKeeper.h"
 #include "HistoryStore.h"
 #include "ParamTables.h"
 #include "ProfileFormat.h"
@@ -69,6 +70,34 @@ void writeText(const fs::path &path, const std::string &text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+HistoryStore storeOf(const HistoryKeeper &keeper)
+{
+    FileProblem problem;
+    return *keeper.storeOf(testJoystick(), &problem);
+}
+
+// Newest first; every file reads.
+std::vector<HistoryEntry> entriesOf(const HistoryKeeper &keeper)
+{
+    FileProblem problem;
+    std::vector<HistoryEntry> entries;
+    for (const StoredEntry &stored : storeOf(keeper).entries(&problem)) {
+        if (stored.entry)
+            entries.push_back(*stored.entry);
+    }
+    return entries;
+}
+
+// Begins `entry` and ends it with `outcome`; false when it could not be begun.
+bool keptAs(const HistoryKeeper &keeper, const HistoryEntry &entry, FrameOutcome outcome)
+{
+    FileProblem problem;
+    const std::optional<PendingEntry> pending = keeper.begin(testJoystick(), entry, &problem);
+    if (pending)
+        pending->end(outcome);
+    return pending.has_value();
+}
+
 // An entry's document with its "history" replaced.
 std::string withHistory(const QJsonValue &history)
 {
@@ -97,6 +126,7 @@ std::string withHistoryMember(const QString &key, const QJsonValue &value)
 } // namespace
 
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(FrameOutcome)
 
 class TestHistoryStore : public QObject {
     Q_OBJECT
@@ -148,11 +178,12 @@ private slots:
     void blocksRoundTrip_data()
     {
         QTest::addColumn<bool>("beforeDefaults");
-        QTest::addColumn<int>("written"); // 0 none, 1 bytes, 2 the defaults
+        QTest::addColumn<int>("written"); // 0 none, 1 bytes, 2 the defaults, 3 bytes not confirmed
         QTest::newRow("a Default over known bytes") << false << 2;
         QTest::newRow("a Write over the defaults") << true << 1;
         QTest::newRow("the defaults restored over the defaults") << true << 2;
         QTest::newRow("an entry of an earlier version") << false << 0;
+        QTest::newRow("a write not confirmed yet") << false << 3;
     }
 
     void blocksRoundTrip()
@@ -166,6 +197,7 @@ private slots:
             entry.written.reset();
         else if (written == 2)
             entry.written = StickBlock::defaults();
+        entry.unconfirmed = written == 3;
         const std::string document = historyEntryDocument(entry, testJoystick());
 
         const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(document)).object();
@@ -176,6 +208,8 @@ private slots:
             QCOMPARE(json.value(QStringLiteral("axes")).toObject(), QJsonObject());
         }
         QCOMPARE(history.contains(QStringLiteral("written")), written != 0);
+        QCOMPARE(history.value(QStringLiteral("unconfirmed")).toBool(), written == 3);
+        QCOMPARE(history.contains(QStringLiteral("unconfirmed")), written == 3);
         std::string problem;
         const std::optional<HistoryEntry> read = readHistoryEntry(document, &problem);
         QVERIFY2(read, problem.c_str());
@@ -205,6 +239,8 @@ private slots:
             << withHistoryMember(QStringLiteral("written"), QStringLiteral("all")) << "its \"written\" is neither";
         QTest::newRow("written a number")
             << withHistoryMember(QStringLiteral("written"), 7) << "its \"written\" is neither";
+        QTest::newRow("unconfirmed a word") << withHistoryMember(QStringLiteral("unconfirmed"), QStringLiteral("yes"))
+                                            << "its \"unconfirmed\" is neither true nor false";
         // The axes show values, which the stick's defaults have none of.
         QTest::newRow("defaults with axes")
             << withHistoryMember(QStringLiteral("block"), QStringLiteral("defaults")) << "axes do not show the bytes";
@@ -461,6 +497,8 @@ private slots:
                                                               << "";
         QTest::newRow("a damaged entry since") << true << 8 << "damaged"
                                                << "";
+        QTest::newRow("an unconfirmed write since") << true << 8 << "unconfirmed"
+                                                    << "";
     }
 
     void heldBlock()
@@ -484,6 +522,8 @@ private slots:
                 stored->entry->written.reset();
             else if (entry == QLatin1String("damaged"))
                 stored->entry.reset();
+            else if (entry == QLatin1String("unconfirmed"))
+                stored->entry->unconfirmed = true;
         }
 
         const std::optional<HeldBlock::Held> now = block.now(stored);
@@ -498,6 +538,148 @@ private slots:
             QCOMPARE(now->block, testEntry().written.value());
         else
             QCOMPARE(now->block, StickBlock::defaults());
+    }
+
+    // An entry begun before its frame stands when the joystick took the
+    // frame, goes when it refused it, and waits, marked, when the joystick
+    // left with the frame under way.
+    void pendingEntry_data()
+    {
+        QTest::addColumn<FrameOutcome>("outcome");
+        QTest::addColumn<int>("kept");         // entries left
+        QTest::addColumn<bool>("unconfirmed"); // the newest one's mark
+        QTest::newRow("accepted") << FrameOutcome::Accepted << 2 << false;
+        QTest::newRow("refused") << FrameOutcome::Refused << 1 << false;
+        QTest::newRow("unknown") << FrameOutcome::Unknown << 2 << true;
+    }
+
+    void pendingEntry()
+    {
+        QFETCH(FrameOutcome, outcome);
+        QFETCH(int, kept);
+        QFETCH(bool, unconfirmed);
+
+        const QTemporaryDir state;
+        const HistoryKeeper keeper({environmentOf({{"XDG_STATE_HOME", state.path().toStdString()}}),
+                                    [] { return sys_days{2027y / January / 15} + hours{8}; }},
+                                   false);
+        FileProblem problem;
+        QVERIFY(keptAs(keeper, testEntry(1), FrameOutcome::Accepted));
+        const std::optional<PendingEntry> pending = keeper.begin(testJoystick(), testEntry(2), &problem);
+        QVERIFY2(pending, problem.message.c_str());
+        QCOMPARE(pending->sequence(), std::uint64_t(2));
+        // Marked from the start: a program that dies before the frame's
+        // outcome leaves it for the next read to settle.
+        QCOMPARE(entriesOf(keeper).size(), std::size_t(2));
+        QVERIFY(entriesOf(keeper).front().unconfirmed);
+
+        pending->end(outcome);
+        const std::vector<HistoryEntry> entries = entriesOf(keeper);
+        QCOMPARE(int(entries.size()), kept); // never none
+        QCOMPARE(entries.front().unconfirmed, unconfirmed);
+        QCOMPARE(entries.back().command, testEntry(1).command);
+        // What the refused frame's entry was numbered is free again.
+        if (outcome == FrameOutcome::Refused) {
+            QVERIFY(keptAs(keeper, testEntry(3), FrameOutcome::Accepted));
+            QCOMPARE(storeOf(keeper).newestSequence(), std::uint64_t(2));
+        }
+    }
+
+    // Whether an unconfirmed write took, from what the joystick held next.
+    void writeTookEffect_data()
+    {
+        QTest::addColumn<QString>("written"); // "A" bytes, "defaults"
+        QTest::addColumn<QString>("before");  // "B" bytes, "defaults"
+        QTest::addColumn<QString>("after");   // "A", "B", "C", "defaults"
+        QTest::addColumn<int>("took");        // 1 yes, 0 no, -1 cannot tell
+
+        QTest::newRow("holds what was written") << "A"
+                                                << "B"
+                                                << "A" << 1;
+        QTest::newRow("holds what it held before") << "A"
+                                                   << "B"
+                                                   << "B" << 0;
+        QTest::newRow("holds something else") << "A"
+                                              << "B"
+                                              << "C" << 0;
+        QTest::newRow("the defaults next, whose bytes no one knows") << "A"
+                                                                     << "B"
+                                                                     << "defaults" << -1;
+        QTest::newRow("defaults: the block changed") << "defaults"
+                                                     << "B"
+                                                     << "C" << 1;
+        QTest::newRow("defaults: the block stayed") << "defaults"
+                                                    << "B"
+                                                    << "B" << 0;
+        QTest::newRow("defaults over the defaults") << "defaults"
+                                                    << "defaults"
+                                                    << "C" << -1;
+    }
+
+    void writeTookEffect()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, took);
+
+        const auto block = [](const QString &name) {
+            if (name == QLatin1String("defaults"))
+                return StickBlock::defaults();
+            ParamTable table{};
+            table.fill(static_cast<std::uint8_t>(name.at(0).toLatin1()));
+            return StickBlock{table};
+        };
+        HistoryEntry entry = testEntry();
+        entry.written = block(written);
+        entry.before = block(before);
+        const std::optional<bool> result = ::writeTookEffect(entry, block(after));
+        QCOMPARE(result.has_value(), took >= 0);
+        if (result)
+            QCOMPARE(*result, took == 1);
+
+        entry.written.reset(); // an entry of an earlier version never says
+        QVERIFY(!::writeTookEffect(entry, block(after)));
+    }
+
+    // The read after a joystick came back settles every unconfirmed entry:
+    // the newest by what the joystick holds, an older one by what the next
+    // entry found. The confirmed ones are not touched.
+    void settle()
+    {
+        const QTemporaryDir state;
+        const HistoryKeeper keeper({environmentOf({{"XDG_STATE_HOME", state.path().toStdString()}}),
+                                    [] { return sys_days{2027y / January / 15} + hours{8}; }},
+                                   false);
+        // 1 took (2 found what it wrote), 2 did not (3 found what 2 found),
+        // 3 is confirmed, 4 took (the joystick holds what it wrote).
+        const auto entry = [](int number, int before, int written) {
+            HistoryEntry made = testEntry(number);
+            ParamTable table{};
+            table.fill(static_cast<std::uint8_t>(before));
+            made.before = StickBlock{table};
+            table.fill(static_cast<std::uint8_t>(written));
+            made.written = StickBlock{table};
+            return made;
+        };
+        QVERIFY(keptAs(keeper, entry(1, 10, 11), FrameOutcome::Unknown));
+        QVERIFY(keptAs(keeper, entry(2, 11, 12), FrameOutcome::Unknown));
+        QVERIFY(keptAs(keeper, entry(3, 11, 13), FrameOutcome::Accepted));
+        QVERIFY(keptAs(keeper, entry(4, 13, 14), FrameOutcome::Unknown));
+        ParamTable now{};
+        now.fill(14);
+        QVERIFY(!keeper.settle(testJoystick(), now));
+
+        const std::vector<HistoryEntry> entries = entriesOf(keeper);
+        QCOMPARE(entries.size(), std::size_t(3));
+        QStringList commands;
+        for (const HistoryEntry &settled : entries) {
+            QVERIFY(!settled.unconfirmed);
+            commands << QString::fromStdString(settled.command);
+        }
+        QCOMPARE(commands,
+                 QStringList({QStringLiteral("qorvanectl set x.dz-low=4"), QStringLiteral("qorvanectl set x.dz-low=3"),
+                              QStringLiteral("qorvanectl set x.dz-low=1")}));
     }
 };
 

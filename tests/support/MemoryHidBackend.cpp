@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,6 +54,7 @@ public:
     }
     HidResult tryLock() override { return m_backend.tryLock(m_device, this); }
     void unlock() override { m_backend.unlock(m_device, this); }
+    bool stillAttached() const override { return m_backend.isPlugged(m_device); }
 
 private:
     MemoryHidBackend &m_backend;
@@ -122,11 +124,15 @@ int MemoryHidBackend::plug(const DeviceTraits &traits)
 
 void MemoryHidBackend::unplug(int device)
 {
-    auto it = m_devices.find(device);
-    if (it == m_devices.end() || !it->second.plugged)
-        return;
-    it->second.plugged = false;
+    unplugUnannounced(device);
     announceChange();
+}
+
+void MemoryHidBackend::unplugUnannounced(int device)
+{
+    auto it = m_devices.find(device);
+    if (it != m_devices.end())
+        it->second.plugged = false;
 }
 
 bool MemoryHidBackend::isPlugged(int device) const
@@ -172,11 +178,20 @@ bool MemoryHidBackend::isLocked(int device) const
     return it != m_devices.end() && it->second.lockHolder != nullptr;
 }
 
+void MemoryHidBackend::beforeNextLock(int device, std::function<void()> otherProgram)
+{
+    m_devices[device].beforeNextLock = std::move(otherProgram);
+}
+
 HidResult MemoryHidBackend::tryLock(int device, const void *holder)
 {
     Device &target = m_devices[device];
     if (target.lockHolder != nullptr && target.lockHolder != holder)
         return statusResult(HidStatus::Busy, "lock");
+    if (target.lockHolder == nullptr && target.beforeNextLock) {
+        const std::function<void()> otherProgram = std::exchange(target.beforeNextLock, {});
+        otherProgram();
+    }
     target.lockHolder = holder;
     return HidResult::ok();
 }

@@ -62,6 +62,11 @@ public:
 
     int plug(const DeviceTraits &traits);
     void unplug(int device);
+    // Unplugs the device as the system does before it tells anyone: its
+    // transfers fail and its open connections see it gone, but the change
+    // is announced only by announceChanges().
+    void unplugUnannounced(int device);
+    void announceChanges() { announceChange(); }
     bool isPlugged(int device) const;
 
     void setHandlers(int device, SetHandler onSet, GetHandler onGet);
@@ -76,6 +81,10 @@ public:
     void setLockedElsewhere(int device, bool locked);
     // Whether any connection, or another program, holds the device's lock.
     bool isLocked(int device) const;
+    // Runs `otherProgram` once, the next time a connection asks for the
+    // device's lock and finds it free, before that connection gets it: a
+    // program that was waiting for the joystick and took its turn first.
+    void beforeNextLock(int device, std::function<void()> otherProgram);
 
     void setClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
     const std::vector<Transfer> &transfers() const { return m_transfers; }
@@ -107,6 +116,7 @@ private:
         int opens = 0;
         int inputOpens = 0;
         const void *lockHolder = nullptr; // a Connection, or the device itself for another program
+        std::function<void()> beforeNextLock;
     };
 
     HidResult transfer(int device, Direction direction, std::uint8_t *data, std::size_t size);
