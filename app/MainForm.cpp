@@ -47,7 +47,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
                      QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , m_operations(CmdBuf, Joystick, std::move(pause), clock)
+    , m_operations(CmdBuf, Joystick, std::move(pause), clock, LockWaiting::Never)
     , m_history(std::make_unique<WindowHistory>(HostEnvironment::system()))
     , m_clock(std::move(clock))
 {
@@ -188,6 +188,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::showStatus(const QString &text, const QString &detail)
 {
+    m_statusSaysWaiting = false;
     ui->sLabelFX3->setText(text);
     ui->sLabelFX3->setToolTip(detail);
 }

@@ -56,7 +56,10 @@ public:
     bool HidCtlEnumerate(HidDevice *HidDev, int Idx);
     void HidCtlDeviceUnplug(const HidDeviceInfo &gone);
 
-    // Frames
+    // Frames. Each runs in the window's turn on the joystick, which holds
+    // its lock (MainFormTurns.cpp); called outside a turn it sends only if
+    // the joystick is free at that moment, and never waits for it, so that
+    // nothing can hold up the event loop.
     void ShortCMD(std::uint16_t code, std::uint8_t group);
     bool Read_Param_DZ();
     void Write_Param_DZ();
@@ -138,7 +141,8 @@ private:
     void runWithJoystickHeld(JoystickTask task);
     // Drops the clicks that have waited past their bound.
     void giveUpOverdueTasks();
-    // The joystick went, or another took its place: nothing waits for it.
+    // The joystick went, or another took its place: nothing waits for it,
+    // and the status line no longer says that something does.
     void endWait();
     // Says why not when Write must send nothing.
     bool writeAllowed();
@@ -157,6 +161,8 @@ private:
     // The read on connection, and at most one click, in the order asked.
     std::deque<PendingTask> m_waiting;
     bool m_gridFromJoystick = false;
+    // The status line says "Waiting for another program…".
+    bool m_statusSaysWaiting = false;
 };
 
 // The one main window, set as soon as its construction begins.

@@ -2,6 +2,7 @@
 // never blocks its event loop for another program: a window manager would
 // take it for hung. It tries the lock, says that it waits, and tries again
 // from a timer; only the joystick's own gaps inside a sequence block it.
+// Every frame the window sends goes out in such a turn.
 #include "MainForm.h"
 
 #include "HidDevice.h"
@@ -51,8 +52,21 @@ void TMainForm::tryTurn()
             // keeps its word on the line while the read waits on.
             if (!m_waiting.empty() && !TurnTimer->isActive()) {
                 showStatus(waitingForJoystickText(), QString::fromStdString(held.result().detail));
+                m_statusSaysWaiting = true;
                 TurnTimer->start();
             }
+            return;
+        }
+        // The lock of a joystick that has left is still ours to take until
+        // its unplug comes through the event loop: nothing queued for it
+        // may run, and a newly plugged one gets a read of its own.
+        if (held && Joystick.Device && !Joystick.Device->stillAttached()) {
+            const JoystickTask dropped = m_waiting.front().task;
+            const HidResult gone =
+                HidResult::failure(HidStatus::DeviceGone,
+                                   Joystick.Device->info().path + ": the device has been unplugged; nothing was sent");
+            endWait();
+            showStatus(failureText(transferOf(dropped), gone), failureDetail(gone));
             return;
         }
         const PendingTask next = m_waiting.front();
@@ -70,7 +84,10 @@ void TMainForm::runWithJoystickHeld(JoystickTask task)
     switch (task) {
     case JoystickTask::ReadOnConnection:
         // The prepare command readies the reply that the read then fetches:
-        // no other program's frame may come between them.
+        // no other program's frame may come between them. The read goes
+        // out whatever became of the prepare command, as it always has:
+        // only the read's own outcome stays on the status line, and a grid
+        // is filled only from a reply that covers the whole block.
         preCMD();
         Read_Param_DZ();
         break;
@@ -106,4 +123,6 @@ void TMainForm::endWait()
 {
     m_waiting.clear();
     TurnTimer->stop();
+    if (m_statusSaysWaiting)
+        showProductName();
 }

@@ -197,7 +197,8 @@ private slots:
         QCOMPARE(int(f.sent().at(0).data[3]), code);
     }
 
-    // The joystick that was waited for has gone: so has the wait.
+    // The joystick that was waited for has gone: so has the wait, and the
+    // status line no longer says that the window waits.
     void unplugEndsTheWait()
     {
         FormFixture f;
@@ -205,15 +206,65 @@ private slots:
         f.backend->setLockedElsewhere(id, true);
         f.form.Timer3Timer();
         QVERIFY(f.form.isWaitingForJoystick());
+        QCOMPARE(f.status(), waiting());
         f.backend->unplug(id);
         FormFixture::settle();
         QVERIFY(!f.form.isWaitingForJoystick());
         QVERIFY(!f.form.TurnTimer->isActive());
+        QCOMPARE(f.status(), QStringLiteral("Test Joystick"));
 
         // The next joystick is read as soon as it is free.
         f.reply = FormFixture::sampleReply(0x1B);
         f.plugJoystick();
         TRY_VERIFY(f.form.gridHoldsJoystickValues());
+    }
+
+    // The joystick left while a click waited, and the other program let go
+    // before the unplug came through the event loop: the turn finds the
+    // joystick gone with the lock held, sends nothing and waits no more.
+    void aTurnRunsOnlyForAJoystickStillAttached_data() { operations_data(); }
+    void aTurnRunsOnlyForAJoystickStillAttached()
+    {
+        QFETCH(QString, operation);
+
+        FormFixture f;
+        const int id = operation == QLatin1String("read-on-connect") ? f.connectJoystick() : f.readJoystick();
+        f.backend->setLockedElsewhere(id, true);
+        trigger(f, operation);
+        QCOMPARE(f.status(), waiting());
+
+        f.backend->unplugUnannounced(id);
+        f.backend->setLockedElsewhere(id, false);
+        TRY_VERIFY(!f.form.isWaitingForJoystick());
+        QVERIFY(f.backend->transfers().empty());
+        QCOMPARE(f.status(), QStringLiteral("The joystick went away during the transfer"));
+        QVERIFY2(f.statusDetail().endsWith(QStringLiteral("has been unplugged; nothing was sent")),
+                 qPrintable(f.statusDetail()));
+
+        // A stick plugged in now is read, and only once.
+        f.backend->announceChanges();
+        f.reply = FormFixture::sampleReply(0x1B);
+        f.plugJoystick();
+        TRY_VERIFY(f.form.gridHoldsJoystickValues());
+        QCOMPARE(f.sent().size(), 2u); // prepare and request
+    }
+
+    // An operation called outside a turn (as a handler of the window never
+    // does) sends only to a joystick that is free at once: none can hold
+    // up the event loop.
+    void noOperationWaitsOutsideATurn()
+    {
+        FormFixture f;
+        const int id = f.readJoystick();
+        f.backend->setLockedElsewhere(id, true);
+        const std::int64_t start = f.nowMs;
+        f.form.Write_Param_DZ();
+        f.form.restoreDefaults();
+        f.form.ShortCMD(CmdPrepare, kGroup);
+        QVERIFY(f.form.Read_Param_DZ());
+        QCOMPARE(f.nowMs, start);
+        QVERIFY(f.backend->transfers().empty());
+        QVERIFY(f.status().startsWith(busy()));
     }
 };
 

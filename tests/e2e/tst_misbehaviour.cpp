@@ -62,8 +62,9 @@ private slots:
         row("read: open denied", read, Mishap::OpenDenied, Fault::RefuseSet, 0, false, "Permission denied");
 
         row("write: refused", write, fault, Fault::RefuseSet, 1, false, "stalled");
+        // Found gone with the lock held: not even the frame goes out.
         row("write: unplugged, not yet noticed", write, Mishap::UnpluggedUnnoticed, Fault::RefuseSet, 0, false,
-            "No such device");
+            "has been unplugged; nothing was sent");
         // Faults of the read path leave a write alone.
         row("write: reply faults armed", write, fault, Fault::ShortReply, always, true);
     }
