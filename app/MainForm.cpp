@@ -47,7 +47,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
                      QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , m_operations(CmdBuf, Joystick, std::move(pause), clock, LockWaiting::Never)
+    , m_operations(CmdBuf, Joystick, std::move(pause), LockWait{}, LockWaiting::Never)
     , m_history(std::make_unique<WindowHistory>(HostEnvironment::system()))
     , m_clock(std::move(clock))
 {
@@ -95,9 +95,8 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
 
     TurnTimer = new QTimer(this);
     TurnTimer->setObjectName(QStringLiteral("TurnTimer"));
-    TurnTimer->setInterval(kTurnRetryMs);
-    TurnTimer->setTimerType(Qt::PreciseTimer);
-    connect(TurnTimer, &QTimer::timeout, this, &TMainForm::tryTurn);
+    TurnTimer->setInterval(kDeadlineCheckMs);
+    connect(TurnTimer, &QTimer::timeout, this, &TMainForm::giveUpOverdueTasks);
 
     connect(ui->sButton1, &QPushButton::clicked, this, &TMainForm::sButton1Click);
     connect(ui->sButton2, &QPushButton::clicked, this, &TMainForm::sButton2Click);
@@ -114,6 +113,8 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
 
 TMainForm::~TMainForm()
 {
+    // A wait for the lock goes before the device and the backend it waits on.
+    m_lockRequest.reset();
     // The controller reports every device we still hold while we are whole.
     m_controller.reset();
     HidCtl = nullptr;

@@ -80,12 +80,12 @@ public:
 
     // Waiting for the joystick while another program holds it
     // (MainFormTurns.cpp). What the window asks of the joystick waits for
-    // its turn without blocking the event loop: the lock is tried, and
-    // tried again from a timer.
+    // its turn without blocking the event loop: the system wakes the
+    // window when the joystick is its turn (HidConnection::waitForLock).
     enum class JoystickTask { ReadOnConnection, Write, Defaults, Bootloader };
-    // As often as qorvanectl tries: a slower window would lose every race
-    // for a freed joystick to a program that tries more often.
-    static constexpr int kTurnRetryMs = kSequenceLockPollMs;
+    // How often a click that waits looks at the clock for its bound; the
+    // joystick's own turn needs no look, the system wakes the window.
+    static constexpr int kDeadlineCheckMs = 50;
     bool isWaitingForJoystick() const { return !m_waiting.empty(); }
     // Whether the grid shows what the connected joystick holds: only then
     // may Write send it.
@@ -109,7 +109,7 @@ public:
     HidDeviceController *HidCtl = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer3 = nullptr;
-    QTimer *TurnTimer = nullptr; // retries the lock while the joystick is busy
+    QTimer *TurnTimer = nullptr; // runs while a click waits, to give it up at its bound
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -137,6 +137,11 @@ private:
     // Queues `task` and tries at once: a joystick that is free runs it now.
     void requestTurn(JoystickTask task);
     void tryTurn();
+    // The joystick is busy: the system is asked to wake the window when it
+    // is its turn, and the wait is said on the status line.
+    void waitForTurn(const HidResult &busy);
+    // The system's wait for the joystick ended.
+    void lockWaitEnded(const HidResult &result);
     // The one place where a task runs, with the joystick's lock held.
     void runWithJoystickHeld(JoystickTask task);
     // Drops the clicks that have waited past their bound.
@@ -160,6 +165,9 @@ private:
     SteadyClockFunction m_clock;
     // The read on connection, and at most one click, in the order asked.
     std::deque<PendingTask> m_waiting;
+    // The system's wait for the joystick while something waits; dropped
+    // (given up) whenever nothing does.
+    std::unique_ptr<LockRequest> m_lockRequest;
     bool m_gridFromJoystick = false;
     // The status line says "Waiting for another program…".
     bool m_statusSaysWaiting = false;

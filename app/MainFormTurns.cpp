@@ -1,13 +1,18 @@
 // Waiting for the joystick while another program holds it. The window
 // never blocks its event loop for another program: a window manager would
-// take it for hung. It tries the lock, says that it waits, and tries again
-// from a timer; only the joystick's own gaps inside a sequence block it.
-// Every frame the window sends goes out in such a turn.
+// take it for hung. It tries the lock once; when the joystick is busy it
+// says that it waits and asks the system to wake it when the joystick is
+// its turn, asleep in the kernel in line with the other programs that wait,
+// never trying again from a timer. Only the joystick's own gaps inside a
+// sequence block it. Every frame the window sends goes out in such a turn.
 #include "MainForm.h"
 
 #include "HidDevice.h"
 
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 TransferKind transferOf(TMainForm::JoystickTask task)
@@ -48,13 +53,8 @@ void TMainForm::tryTurn()
         const SequenceLock held = m_operations.tryHoldJoystick();
         if (!held && held.result().status == HidStatus::Busy) {
             giveUpOverdueTasks();
-            // Said once, as the wait begins: a click given up meanwhile
-            // keeps its word on the line while the read waits on.
-            if (!m_waiting.empty() && !TurnTimer->isActive()) {
-                showStatus(waitingForJoystickText(), QString::fromStdString(held.result().detail));
-                m_statusSaysWaiting = true;
-                TurnTimer->start();
-            }
+            if (!m_waiting.empty())
+                waitForTurn(held.result());
             return;
         }
         // The lock of a joystick that has left is still ours to take until
@@ -76,7 +76,42 @@ void TMainForm::tryTurn()
         else
             showStatus(failureText(transferOf(next.task), held.result()), failureDetail(held.result()));
     }
+    m_lockRequest.reset();
     TurnTimer->stop();
+}
+
+void TMainForm::waitForTurn(const HidResult &busy)
+{
+    if (!m_lockRequest) {
+        // Said once, as the wait begins: a click given up meanwhile keeps
+        // its word on the line while the read waits on.
+        showStatus(waitingForJoystickText(), QString::fromStdString(busy.detail));
+        m_statusSaysWaiting = true;
+        // The system calls back on a thread of its own: the turn is taken
+        // in the event loop. A wait dropped before then calls no more.
+        m_lockRequest = Joystick.Device->waitForLockExclusive([this](const HidResult &result) {
+            QMetaObject::invokeMethod(
+                this, [this, result] { lockWaitEnded(result); }, Qt::QueuedConnection);
+        });
+    }
+    const bool clickWaits =
+        std::any_of(m_waiting.begin(), m_waiting.end(), [](const PendingTask &task) { return task.deadline; });
+    if (clickWaits && !TurnTimer->isActive())
+        TurnTimer->start();
+}
+
+void TMainForm::lockWaitEnded(const HidResult &result)
+{
+    // Granted: the lock is this window's connection's now, and the turn
+    // takes it at once. A wait that failed ends everything that waited.
+    if (result) {
+        tryTurn();
+        return;
+    }
+    const std::deque<PendingTask> ended = std::exchange(m_waiting, {});
+    endWait();
+    for (const PendingTask &task : ended)
+        showStatus(failureText(transferOf(task.task), result), failureDetail(result));
 }
 
 void TMainForm::runWithJoystickHeld(JoystickTask task)
@@ -111,17 +146,21 @@ void TMainForm::giveUpOverdueTasks()
             ++it;
             continue;
         }
-        const HidResult busy =
-            HidResult::failure(HidStatus::Busy, Joystick.Device->info().path + " stayed locked by another program for "
-                                                    + std::to_string(kSequenceLockWaitMs) + " ms; nothing was sent");
+        HidResult busy = lockWaitExpired(Joystick.Device->info().path);
+        busy.detail += "; nothing was sent";
         showStatus(failureText(transferOf(it->task), busy), failureDetail(busy));
         it = m_waiting.erase(it);
     }
+    if (std::none_of(m_waiting.begin(), m_waiting.end(), [](const PendingTask &task) { return task.deadline; }))
+        TurnTimer->stop();
+    if (m_waiting.empty())
+        m_lockRequest.reset();
 }
 
 void TMainForm::endWait()
 {
     m_waiting.clear();
+    m_lockRequest.reset();
     TurnTimer->stop();
     if (m_statusSaysWaiting)
         showProductName();

@@ -7,7 +7,7 @@
 
 #include "HidBackend.h"
 #include "Pause.h"
-#include "SteadyClock.h"
+#include "SequenceLock.h"
 
 class CommandHistory;
 
@@ -37,7 +37,7 @@ struct CommandContext {
     const Invocation &invocation;
     HidBackend &backend;
     PauseFunction pause;
-    SteadyClockFunction now; // bounds the wait for a joystick another program holds
+    LockWait lockWait; // how a command waits for a joystick another program holds
     const CommandHistory &history;
     std::ostream &out; // data
     std::ostream &err; // messages

@@ -132,10 +132,10 @@ HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devic
 }
 
 JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause,
-                                 SteadyClockFunction now, const CommandHistory &history)
+                                 LockWait lockWait, const CommandHistory &history)
     : m_device(backend, joystick)
-    , m_lockWait{pause, now}
-    , m_operations(m_frame, m_record, std::move(pause), std::move(now))
+    , m_lockWait(std::move(lockWait))
+    , m_operations(m_frame, m_record, std::move(pause), m_lockWait)
     , m_history(history)
 {
     if (const HidResult access = m_device.checkAccess(); !access)
@@ -203,7 +203,7 @@ HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStill
 JoystickSession openJoystick(const CommandContext &context)
 {
     return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device), context.pause,
-                           context.now, context.history);
+                           context.lockWait, context.history);
 }
 
 JoystickSession openJoystickToWrite(const CommandContext &context)
@@ -211,7 +211,7 @@ JoystickSession openJoystickToWrite(const CommandContext &context)
     const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.device);
     if (!context.invocation.dryRun)
         context.history.prepare(joystick);
-    return JoystickSession(context.backend, joystick, context.pause, context.now, context.history);
+    return JoystickSession(context.backend, joystick, context.pause, context.lockWait, context.history);
 }
 
 int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,

@@ -47,7 +47,7 @@ public:
     // Checks access first, without sending anything, so that a missing udev
     // rule is reported before the first frame. Every read of the block
     // settles what `history` left unconfirmed (CommandHistory::settle).
-    JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause, SteadyClockFunction now,
+    JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause, LockWait lockWait,
                     const CommandHistory &history);
     JoystickSession(const JoystickSession &) = delete;
     JoystickSession &operator=(const JoystickSession &) = delete;

@@ -26,7 +26,7 @@ void printMessage(std::ostream &err, const std::string &message)
 } // namespace
 
 int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
-                  SteadyClockFunction now, const HostEnvironment &host, std::ostream &out, std::ostream &err)
+                  LockWait lockWait, const HostEnvironment &host, std::ostream &out, std::ostream &err)
 {
     if (!arguments.empty() && arguments.front() == kCompleteCommand) {
         printCompletions({arguments.begin() + 1, arguments.end()}, backend, out);
@@ -37,7 +37,7 @@ int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend
         return parsed.exitCode;
 
     const CommandHistory history(host, parsed.invocation->noHistory, commandLineText(arguments));
-    CommandContext context{*parsed.invocation, backend, std::move(pause), std::move(now), history, out, err};
+    CommandContext context{*parsed.invocation, backend, std::move(pause), std::move(lockWait), history, out, err};
     try {
         const int exitCode = context.invocation.command->run(context);
         out.flush();

@@ -55,12 +55,12 @@ FrameOutcome frameOutcome(const HidResult &sent, const HidDevice &joystick)
     return FrameOutcome::Unknown;
 }
 
-DeviceOperations::DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause,
-                                   SteadyClockFunction clock, LockWaiting waiting)
+DeviceOperations::DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause, LockWait lockWait,
+                                   LockWaiting waiting)
     : m_frame(frame)
     , m_joystick(joystick)
     , m_pause(std::move(pause))
-    , m_clock(std::move(clock))
+    , m_lockWait(std::move(lockWait))
     , m_waiting(waiting)
 {
 }
@@ -69,7 +69,7 @@ SequenceLock DeviceOperations::holdJoystick() const
 {
     if (m_waiting == LockWaiting::Never)
         return tryHoldJoystick();
-    return SequenceLock(m_joystick.Device, LockWait{m_pause, m_clock});
+    return SequenceLock(m_joystick.Device, m_lockWait);
 }
 
 SequenceLock DeviceOperations::tryHoldJoystick() const

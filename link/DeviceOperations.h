@@ -59,12 +59,11 @@ public:
     // `joystick.FeatureLen`; both are read afresh by every operation.
     // Every operation holds the joystick's lock (SequenceLock.h) from its
     // first transfer to its last, waiting for it as `waiting` says, the
-    // bound measured by `clock`; one that cannot get it sends nothing. A
-    // caller that must not wait holds the joystick first
-    // (tryHoldJoystick()): the operations inside its hold take the lock at
-    // once.
-    DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause,
-                     SteadyClockFunction clock = steadyClockNow, LockWaiting waiting = LockWaiting::UpToBound);
+    // way `lockWait` says; one that cannot get it sends nothing. A caller
+    // that must not wait holds the joystick first (tryHoldJoystick()): the
+    // operations inside its hold take the lock at once.
+    DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause, LockWait lockWait = {},
+                     LockWaiting waiting = LockWaiting::UpToBound);
 
     // Holds the connected joystick for a caller whose sequence spans several
     // operations (the read on connection: prepare, then the block).
@@ -113,7 +112,7 @@ private:
     FrameBuffer &m_frame;
     const t_Device &m_joystick;
     PauseFunction m_pause;
-    SteadyClockFunction m_clock;
+    LockWait m_lockWait;
     LockWaiting m_waiting;
 };
 

@@ -60,6 +60,20 @@ struct HidDeviceInfo {
     bool operator==(const HidDeviceInfo &) const = default;
 };
 
+// A wait for a device's lock that goes on in the system, on a thread of
+// the backend's (HidConnection::waitForLock). Dropping it gives the wait
+// up: a lock that comes to a wait given up, or that was granted and never
+// taken, is let go at once, so that the next program gets it.
+class LockRequest {
+public:
+    virtual ~LockRequest() = default;
+};
+
+// Told once how a wait for the lock ended: Ok when the connection holds
+// the lock, or why the wait failed. Called on the backend's waiting thread
+// (or at once, on the caller's), never after the request has been dropped.
+using LockGranted = std::function<void(const HidResult &result)>;
+
 // An open device. Buffers start with the report ID in byte 0 and their size
 // counts it. Both calls report in HidResult::transferred how many bytes
 // moved; a fetch writes only the bytes the reply brought.
@@ -77,6 +91,14 @@ public:
     // made it, so a program that dies leaves none behind.
     virtual HidResult tryLock() = 0;
     virtual void unlock() = 0;
+
+    // Waits for the same lock in the system, never by trying again: the
+    // wait sleeps in the kernel (a blocking flock, a wait on the mutex) and
+    // wakes when the holder lets go, in turn with the other programs that
+    // wait. Once `granted` says Ok, tryLock() takes the lock at once. At
+    // most one wait of a connection is under way; a new one takes over one
+    // that was given up and has not ended yet.
+    virtual std::unique_ptr<LockRequest> waitForLock(LockGranted granted) = 0;
 
     // Whether the device this connection opened is still attached, asked
     // of the open connection itself and not of the list of devices, which

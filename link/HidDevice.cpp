@@ -73,6 +73,15 @@ HidResult HidDevice::tryLockExclusive()
     return locked;
 }
 
+std::unique_ptr<LockRequest> HidDevice::waitForLockExclusive(const LockGranted &granted)
+{
+    if (HidResult opened = ensureOpen(); !opened) {
+        granted(opened);
+        return nullptr;
+    }
+    return m_connection->waitForLock(granted);
+}
+
 void HidDevice::unlockExclusive()
 {
     // A connection closed meanwhile took its lock with it.

@@ -53,6 +53,11 @@ public:
     // SequenceLock.h waits for it.
     HidResult tryLockExclusive();
     void unlockExclusive();
+    // Waits in the system for that lock (HidConnection::waitForLock),
+    // opening the device first if need be: nothing, with `granted` told
+    // why at once, when it cannot be opened. Once granted,
+    // tryLockExclusive() takes the lock at once.
+    std::unique_ptr<LockRequest> waitForLockExclusive(const LockGranted &granted);
 
     bool isPluggedIn() const { return m_pluggedIn; }
     // Asked of the system now (HidConnection::stillAttached), not of the

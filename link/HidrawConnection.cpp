@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include <linux/hidraw.h>
 #include <poll.h>
@@ -19,11 +22,96 @@ static_assert(kMaxTransferSize == 16383);
 // hidraw moves exactly the length it is given: HIDIOCSFEATURE sends `size`
 // bytes, HIDIOCGFEATURE asks for `size` and returns what the device answered.
 // Sizing each report to its declared length is the caller's business.
+// The lock that Qorvane's programs share on a node is flock on it. A flock
+// belongs to the open file, not to the descriptor: a duplicate of the
+// connection's descriptor holds the very lock the connection holds. So a
+// thread can wait for it in the kernel, with a blocking flock on such a
+// duplicate, while the program goes on; once it returns, the connection
+// holds the lock. flock has no timeout: a wait given up goes on in the
+// kernel until the holder lets go, and then lets go itself at once.
+struct FlockShared {
+    explicit FlockShared(int fd)
+        : lockFd(::dup(fd))
+    {
+    }
+    ~FlockShared()
+    {
+        if (lockFd >= 0)
+            ::close(lockFd);
+    }
+    FlockShared(const FlockShared &) = delete;
+    FlockShared &operator=(const FlockShared &) = delete;
+
+    // One wait in the kernel, and who is told of its end.
+    struct Wait {
+        LockGranted granted; // empty once given up
+        bool ended = false;
+        bool grantedLock = false; // it ended holding the lock
+    };
+
+    void letGoUnlessTaken()
+    {
+        if (!taken)
+            ::flock(lockFd, LOCK_UN);
+    }
+
+    std::mutex mutex; // guards everything below, from the connection, its requests and the waiting thread
+    const int lockFd;
+    bool taken = false; // the connection's tryLock() holds the lock
+    std::shared_ptr<Wait> wait;
+};
+
+class FlockRequest final : public LockRequest {
+public:
+    FlockRequest(std::shared_ptr<FlockShared> shared, std::shared_ptr<FlockShared::Wait> wait)
+        : m_shared(std::move(shared))
+        , m_wait(std::move(wait))
+    {
+    }
+    ~FlockRequest() override
+    {
+        const std::lock_guard<std::mutex> guard(m_shared->mutex);
+        m_wait->granted = nullptr;
+        if (m_wait->grantedLock)
+            m_shared->letGoUnlessTaken();
+    }
+    FlockRequest(const FlockRequest &) = delete;
+    FlockRequest &operator=(const FlockRequest &) = delete;
+
+private:
+    std::shared_ptr<FlockShared> m_shared;
+    std::shared_ptr<FlockShared::Wait> m_wait;
+};
+
+void waitInTheKernel(std::shared_ptr<FlockShared> shared, std::shared_ptr<FlockShared::Wait> wait, std::string path)
+{
+    int locked = 0;
+    do {
+        locked = ::flock(shared->lockFd, LOCK_EX);
+    } while (locked < 0 && errno == EINTR);
+    const int error = errno;
+
+    const std::lock_guard<std::mutex> guard(shared->mutex);
+    wait->ended = true;
+    wait->grantedLock = locked == 0;
+    if (shared->wait == wait)
+        shared->wait.reset();
+    if (!wait->granted) {
+        if (wait->grantedLock)
+            shared->letGoUnlessTaken(); // given up meanwhile
+        return;
+    }
+    const LockGranted granted = std::exchange(wait->granted, nullptr);
+    granted(locked == 0 ? HidResult::ok()
+                        : HidResult::failure(HidStatus::TransferFailed, "lock " + path + ": " + std::strerror(error)));
+}
+
 class HidrawConnection final : public HidConnection {
 public:
     HidrawConnection(int fd, std::string path)
         : m_fd(fd)
         , m_path(std::move(path))
+        , m_shared(std::make_shared<FlockShared>(fd))
     {
     }
     ~HidrawConnection() override { ::close(m_fd); }
@@ -55,19 +143,43 @@ public:
     // descriptor, so a program that crashes leaves none behind.
     HidResult tryLock() override
     {
+        const std::lock_guard<std::mutex> guard(m_shared->mutex);
         int locked = 0;
         do {
             locked = ::flock(m_fd, LOCK_EX | LOCK_NB);
         } while (locked < 0 && errno == EINTR);
-        if (locked == 0)
+        if (locked == 0) {
+            m_shared->taken = true;
             return HidResult::ok();
+        }
         const int error = errno;
         if (error == EWOULDBLOCK)
             return HidResult::failure(HidStatus::Busy, m_path + " is locked by another program");
         return HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + std::strerror(error));
     }
 
-    void unlock() override { ::flock(m_fd, LOCK_UN); }
+    void unlock() override
+    {
+        const std::lock_guard<std::mutex> guard(m_shared->mutex);
+        m_shared->taken = false;
+        ::flock(m_fd, LOCK_UN);
+    }
+
+    std::unique_ptr<LockRequest> waitForLock(LockGranted granted) override
+    {
+        const std::lock_guard<std::mutex> guard(m_shared->mutex);
+        if (m_shared->lockFd < 0) {
+            granted(HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + std::strerror(EBADF)));
+            return nullptr;
+        }
+        // A wait given up that is still in the kernel keeps its place.
+        if (!m_shared->wait) {
+            m_shared->wait = std::make_shared<FlockShared::Wait>();
+            std::thread(waitInTheKernel, m_shared, m_shared->wait, m_path).detach();
+        }
+        m_shared->wait->granted = std::move(granted);
+        return std::make_unique<FlockRequest>(m_shared, m_shared->wait);
+    }
 
     // hidraw marks every open file of a device that has gone with POLLHUP
     // (and POLLERR) at once, before udev hears of it.
@@ -117,6 +229,7 @@ private:
 
     int m_fd;
     std::string m_path;
+    std::shared_ptr<FlockShared> m_shared;
 };
 
 } // namespace

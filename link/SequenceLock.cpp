@@ -2,6 +2,31 @@
 
 #include "HidDevice.h"
 
+HidResult lockWaitExpired(const std::string &path)
+{
+    return HidResult::failure(HidStatus::Busy, path + " stayed locked by another program for "
+                                                   + std::to_string(kSequenceLockWaitMs) + " ms");
+}
+
+void LockGrant::grant(const HidResult &result)
+{
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    m_result = result;
+    m_ended.notify_all();
+}
+
+bool LockGrant::waitFor(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> guard(m_mutex);
+    return m_ended.wait_for(guard, timeout, [this] { return m_result.has_value(); });
+}
+
+std::optional<HidResult> LockGrant::result() const
+{
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    return m_result;
+}
+
 SequenceLock::SequenceLock(HidDevice *device)
 {
     if (device != nullptr)
@@ -10,20 +35,24 @@ SequenceLock::SequenceLock(HidDevice *device)
 
 SequenceLock::SequenceLock(HidDevice *device, const LockWait &wait)
 {
-    if (device == nullptr)
+    if (device == nullptr || tryOnce(device) || m_result.status != HidStatus::Busy)
         return;
-    const SteadyTime start = wait.now();
-    while (!tryOnce(device)) {
-        if (m_result.status != HidStatus::Busy)
-            return;
-        if (wait.now() - start >= kSequenceLockWait) {
-            m_result =
-                HidResult::failure(HidStatus::Busy, device->info().path + " stayed locked by another program for "
-                                                        + std::to_string(kSequenceLockWaitMs) + " ms");
-            return;
-        }
-        wait.pause(kSequenceLockPollMs);
+    const SteadyTime deadline = wait.now() + kSequenceLockWait;
+    LockGrant grant;
+    // Given up when it goes out of scope, granted or not: a lock granted
+    // after the deadline is let go at once.
+    const std::unique_ptr<LockRequest> request =
+        device->waitForLockExclusive([&grant](const HidResult &result) { grant.grant(result); });
+    for (SteadyTime now = wait.now(); now < deadline; now = wait.now()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        if (!wait.sleep(grant, left))
+            continue;
+        m_result = *grant.result();
+        if (m_result)
+            tryOnce(device); // granted: taken at once
+        return;
     }
+    m_result = lockWaitExpired(device->info().path);
 }
 
 bool SequenceLock::tryOnce(HidDevice *device)

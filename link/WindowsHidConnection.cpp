@@ -3,7 +3,12 @@
 #include "WindowsText.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace winhid {
@@ -21,6 +26,68 @@ namespace {
 //  - get: the reply is copied back up to `size`. Windows does not say how
 //    many bytes the device actually answered, so `transferred` is that
 //    copy's length; bytes beyond it in the caller's buffer stay untouched.
+// A mutex belongs to the thread that waited for it, and only that thread
+// may release it. A wait for the lock on a thread of its own therefore
+// goes on as a hold: the thread that got the mutex keeps it for the
+// connection until the connection lets go, and then releases it itself.
+struct MutexHold {
+    std::mutex mutex; // guards everything below
+    std::condition_variable changed;
+    LockGranted granted;  // empty once given up
+    bool holding = false; // the thread holds the mutex
+    bool taken = false;   // the connection's tryLock() took it from the thread
+    bool letGo = false;   // the connection let go, or the wait was given up
+    bool ended = false;   // the thread has finished
+    UniqueHandle giveUp;  // an event: the wait was given up before the mutex came
+};
+
+void holdTheMutex(std::shared_ptr<MutexHold> hold, UniqueHandle lock, std::string path)
+{
+    HANDLE waited[] = {lock.get(), hold->giveUp.get()};
+    const DWORD woken = WaitForMultipleObjects(2, waited, FALSE, INFINITE);
+    const DWORD error = GetLastError();
+    std::unique_lock<std::mutex> guard(hold->mutex);
+    if (woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0) {
+        hold->holding = true;
+        if (const LockGranted granted = std::exchange(hold->granted, nullptr))
+            granted(HidResult::ok());
+        else
+            hold->letGo = true; // given up as it came
+        hold->changed.wait(guard, [&hold] { return hold->letGo; });
+        ReleaseMutex(lock.get());
+        hold->holding = false;
+    } else if (const LockGranted granted = std::exchange(hold->granted, nullptr)) {
+        granted(woken == WAIT_OBJECT_0 + 1
+                    ? HidResult::failure(HidStatus::Busy, path + ": the wait was given up")
+                    : HidResult::failure(HidStatus::TransferFailed, "lock " + path + ": " + systemMessage(error)));
+    }
+    hold->ended = true;
+}
+
+class MutexRequest final : public LockRequest {
+public:
+    explicit MutexRequest(std::shared_ptr<MutexHold> hold)
+        : m_hold(std::move(hold))
+    {
+    }
+    ~MutexRequest() override
+    {
+        const std::lock_guard<std::mutex> guard(m_hold->mutex);
+        m_hold->granted = nullptr;
+        if (m_hold->holding && !m_hold->taken) {
+            m_hold->letGo = true;
+            m_hold->changed.notify_all();
+        } else if (!m_hold->holding) {
+            SetEvent(m_hold->giveUp.get());
+        }
+    }
+    MutexRequest(const MutexRequest &) = delete;
+    MutexRequest &operator=(const MutexRequest &) = delete;
+
+private:
+    std::shared_ptr<MutexHold> m_hold;
+};
+
 class WindowsHidConnection final : public HidConnection {
 public:
     WindowsHidConnection(UniqueHandle handle, std::wstring widePath, std::string path, std::uint32_t reportLength)
@@ -65,11 +132,16 @@ public:
     // than left behind. Global, so that programs of other sessions count.
     HidResult tryLock() override
     {
-        if (!m_lock) {
-            m_lock = UniqueHandle(CreateMutexW(nullptr, FALSE, lockName(m_path).c_str()));
-            if (!m_lock)
-                return HidResult::failure(HidStatus::TransferFailed,
-                                          "lock " + m_path + ": " + systemMessage(GetLastError()));
+        if (HidResult made = makeMutex(); !made)
+            return made;
+        if (m_hold) {
+            // A wait of this connection got it: its thread holds it for us.
+            const std::lock_guard<std::mutex> guard(m_hold->mutex);
+            if (m_hold->holding && !m_hold->letGo) {
+                m_hold->taken = true;
+                m_locked = true;
+                return HidResult::ok();
+            }
         }
         switch (WaitForSingleObject(m_lock.get(), 0)) {
         case WAIT_OBJECT_0:
@@ -86,9 +158,43 @@ public:
 
     void unlock() override
     {
-        if (m_locked)
+        if (m_locked && m_hold && m_hold->taken) {
+            const std::lock_guard<std::mutex> guard(m_hold->mutex);
+            m_hold->letGo = true;
+            m_hold->changed.notify_all();
+            m_hold.reset();
+        } else if (m_locked) {
             ReleaseMutex(m_lock.get());
+        }
         m_locked = false;
+    }
+
+    std::unique_ptr<LockRequest> waitForLock(LockGranted granted) override
+    {
+        if (HidResult made = makeMutex(); !made) {
+            granted(made);
+            return nullptr;
+        }
+        if (m_hold) {
+            // A wait given up that is still waiting keeps its place.
+            const std::lock_guard<std::mutex> guard(m_hold->mutex);
+            if (!m_hold->holding && !m_hold->ended && WaitForSingleObject(m_hold->giveUp.get(), 0) == WAIT_TIMEOUT) {
+                m_hold->granted = std::move(granted);
+                return std::make_unique<MutexRequest>(m_hold);
+            }
+        }
+        HANDLE process = GetCurrentProcess();
+        HANDLE duplicate = nullptr;
+        if (!DuplicateHandle(process, m_lock.get(), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+            granted(
+                HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + systemMessage(GetLastError())));
+            return nullptr;
+        }
+        m_hold = std::make_shared<MutexHold>();
+        m_hold->giveUp = UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        m_hold->granted = std::move(granted);
+        std::thread(holdTheMutex, m_hold, UniqueHandle(duplicate), m_path).detach();
+        return std::make_unique<MutexRequest>(m_hold);
     }
 
 private:
@@ -138,8 +244,20 @@ private:
     std::wstring m_widePath;
     std::string m_path;
     std::vector<std::uint8_t> m_buffer;
-    UniqueHandle m_lock; // the named mutex, made at the first tryLock()
+    HidResult makeMutex()
+    {
+        if (!m_lock) {
+            m_lock = UniqueHandle(CreateMutexW(nullptr, FALSE, lockName(m_path).c_str()));
+            if (!m_lock)
+                return HidResult::failure(HidStatus::TransferFailed,
+                                          "lock " + m_path + ": " + systemMessage(GetLastError()));
+        }
+        return HidResult::ok();
+    }
+
+    UniqueHandle m_lock; // the named mutex, made at the first tryLock() or wait
     bool m_locked = false;
+    std::shared_ptr<MutexHold> m_hold; // the last wait on a thread of its own
 };
 
 } // namespace

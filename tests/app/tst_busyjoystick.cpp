@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <vector>
+
 // Another program holds the joystick: the window waits for its turn from
 // the event loop, never inside a handler, and never writes values it did
 // not read from the joystick it is connected to.
@@ -25,17 +27,28 @@ class TestBusyJoystick : public QObject {
             f.find<QPushButton>(qPrintable(operation))->click();
     }
 
+    struct Operation {
+        const char *name;
+        const char *trigger;
+        QStringList timeline;
+    };
+    static std::vector<Operation> operations()
+    {
+        return {{"read-on-connect", "read-on-connect",
+                 FormFixture::expectedTimeline({"pause 5", "set 0010", "set 0012", "pause 10", "get"})},
+                {"Bootloader", "btnStart",
+                 FormFixture::expectedTimeline(
+                     {"pause 5", "set 0010", "pause 10", "set 001c", "pause 10", "set 0058", "pause 2000"})},
+                {"Write", "sButton1", FormFixture::expectedTimeline({"set 0011"})},
+                {"Default", "sButton2", FormFixture::expectedTimeline({"set 0013"})}};
+    }
+
     static void operations_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QStringList>("timeline");
-        QTest::newRow("read-on-connect") << QStringLiteral(
-            "read-on-connect") << FormFixture::expectedTimeline({"pause 5", "set 0010", "set 0012", "pause 10", "get"});
-        QTest::newRow("Bootloader") << QStringLiteral("btnStart")
-                                    << FormFixture::expectedTimeline({"pause 5", "set 0010", "pause 10", "set 001c",
-                                                                      "pause 10", "set 0058", "pause 2000"});
-        QTest::newRow("Write") << QStringLiteral("sButton1") << FormFixture::expectedTimeline({"set 0011"});
-        QTest::newRow("Default") << QStringLiteral("sButton2") << FormFixture::expectedTimeline({"set 0013"});
+        for (const Operation &operation : operations())
+            QTest::newRow(operation.name) << QString::fromLatin1(operation.trigger) << operation.timeline;
     }
 
 private slots:
@@ -58,7 +71,7 @@ private slots:
         QCOMPARE(f.nowMs, start); // nothing blocked the handler
         QCOMPARE(f.status(), waiting());
         QVERIFY(f.form.isWaitingForJoystick());
-        QTest::qWait(5 * TMainForm::kTurnRetryMs); // the event loop turns, and tries again
+        QTest::qWait(3 * TMainForm::kDeadlineCheckMs); // the event loop turns, and nothing goes out
         QVERIFY(f.backend->transfers().empty());
         QCOMPARE(f.status(), waiting());
 
@@ -88,15 +101,16 @@ private slots:
         f.backend->setLockedElsewhere(id, true);
         trigger(f, operation);
         f.nowMs += kSequenceLockWaitMs - 1;
-        QTest::qWait(3 * TMainForm::kTurnRetryMs);
+        QTest::qWait(3 * TMainForm::kDeadlineCheckMs);
         QVERIFY(f.form.isWaitingForJoystick());
 
         f.nowMs += 1;
         TRY_VERIFY(!f.form.isWaitingForJoystick());
         QCOMPARE(f.status(), busy());
         QVERIFY(f.statusDetail().contains(QStringLiteral("nothing was sent")));
+        QCOMPARE(f.backend->lockWaiters(id), 0); // given up in the system too
         f.backend->setLockedElsewhere(id, false);
-        QTest::qWait(3 * TMainForm::kTurnRetryMs);
+        QTest::qWait(3 * TMainForm::kDeadlineCheckMs);
         QVERIFY(f.backend->transfers().empty());
     }
 
@@ -111,7 +125,7 @@ private slots:
         f.backend->setLockedElsewhere(id, true);
         f.form.Timer3Timer();
         f.nowMs += 60 * kSequenceLockWaitMs;
-        QTest::qWait(3 * TMainForm::kTurnRetryMs);
+        QTest::qWait(3 * TMainForm::kDeadlineCheckMs);
         QVERIFY(f.form.isWaitingForJoystick());
         QCOMPARE(f.status(), waiting());
         QVERIFY(f.backend->transfers().empty());
@@ -192,9 +206,48 @@ private slots:
         f.find<QPushButton>(qPrintable(second))->click();
         f.backend->setLockedElsewhere(id, false);
         TRY_VERIFY(!f.form.isWaitingForJoystick());
-        QTest::qWait(3 * TMainForm::kTurnRetryMs);
+        QTest::qWait(3 * TMainForm::kDeadlineCheckMs);
         QCOMPARE(f.sent().size(), 1u);
         QCOMPARE(int(f.sent().at(0).data[3]), code);
+    }
+
+    // Each turn is one hold of the lock, from before its first pause to its
+    // last transfer, whether the joystick was free or the window slept until
+    // the system woke it: the window never lets go of a lock it was granted
+    // before its task has run.
+    void eachTurnIsOneHold_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("timeline");
+        QTest::addColumn<bool>("waited");
+        for (const bool waited : {false, true}) {
+            for (const Operation &operation : operations()) {
+                QTest::addRow("%s, %s", operation.name, waited ? "after a wait" : "joystick free")
+                    << QString::fromLatin1(operation.trigger)
+                    << QStringList{QStringLiteral("lock")} + operation.timeline + QStringList{QStringLiteral("unlock")}
+                    << waited;
+            }
+        }
+    }
+    void eachTurnIsOneHold()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, timeline);
+        QFETCH(bool, waited);
+
+        FormFixture f;
+        const int id = operation == QLatin1String("read-on-connect") ? f.connectJoystick() : f.readJoystick();
+        f.backend->setLockObserver([&f](const char *event) { f.timeline << QString::fromLatin1(event); });
+        f.backend->setLockedElsewhere(id, waited);
+        f.timeline.clear();
+        trigger(f, operation);
+        if (waited) {
+            QVERIFY(f.timeline.isEmpty());
+            f.backend->setLockedElsewhere(id, false);
+            TRY_VERIFY(!f.form.isWaitingForJoystick());
+        }
+        QCOMPARE(f.timeline, timeline);
+        f.backend->setLockObserver({});
     }
 
     // The joystick that was waited for has gone: so has the wait, and the

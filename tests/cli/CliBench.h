@@ -7,6 +7,7 @@
 #include "JoystickEmulator.h"
 #include "MemoryHidBackend.h"
 #include "Qorvanectl.h"
+#include "SequenceLock.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -46,6 +47,8 @@ struct CliBench {
                          [this] { return now; }};
     std::vector<int> pauses;
     SteadyTime steadyNow{};
+    // How long the runs waited for the joystick's lock, by the bench's clock.
+    std::chrono::milliseconds lockWaited{};
 
     explicit CliBench(JoystickEmulator::Options options = {}, bool plugged = true)
         : emulator(std::move(options))
@@ -59,13 +62,22 @@ struct CliBench {
         std::ostringstream out;
         std::ostringstream err;
         CliRun result;
-        // Only the pauses move the clock that bounds a wait for the joystick.
+        // Only the pauses and the waits for the lock move the clock that
+        // bounds those waits: a wait sleeps its whole time, unless the
+        // in-memory bus granted the lock meanwhile (it does so at once).
         const PauseFunction recordPause = [this](int ms) {
             pauses.push_back(ms);
             steadyNow += std::chrono::milliseconds{ms};
         };
-        const SteadyClockFunction steadyClock = [this] { return steadyNow; };
-        result.exitCode = runQorvanectl(arguments, backend, recordPause, steadyClock, host, out, err);
+        const LockWait lockWait{[this](LockGrant &grant, std::chrono::milliseconds timeout) {
+                                    if (grant.result())
+                                        return true;
+                                    lockWaited += timeout;
+                                    steadyNow += timeout;
+                                    return false;
+                                },
+                                [this] { return steadyNow; }};
+        result.exitCode = runQorvanectl(arguments, backend, recordPause, lockWait, host, out, err);
         now += std::chrono::minutes{1};
         result.out = QString::fromStdString(out.str());
         result.err = QString::fromStdString(err.str());

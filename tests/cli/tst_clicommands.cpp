@@ -550,11 +550,14 @@ private slots:
         for (const std::vector<std::string> &arguments :
              {std::vector<std::string>{"show"}, {"set", "x.dz-low=1"}, {"defaults"}, {"bootloader", "--yes"}}) {
             bench.pauses.clear();
+            bench.lockWaited = {};
             const CliRun run = bench.run(arguments);
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(QStringLiteral("the joystick is busy with another program")),
                      qPrintable(run.err));
-            QCOMPARE(std::accumulate(bench.pauses.begin(), bench.pauses.end(), 0), kSequenceLockWaitMs);
+            // The whole bound, asleep, and nothing of the commands' own pauses.
+            QCOMPARE(bench.lockWaited, kSequenceLockWait);
+            QVERIFY(bench.pauses.empty());
         }
         QVERIFY(bench.backend.transfers().empty());
     }

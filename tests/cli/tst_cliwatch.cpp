@@ -65,9 +65,9 @@ public:
         const HostEnvironment host{[](const char *) -> std::optional<std::string> { return std::nullopt; },
                                    [] { return std::chrono::system_clock::time_point{}; }};
         Run result;
-        // watch takes no lock, so the clock that bounds a lock's wait stands still.
+        // watch takes no lock, so it never waits for one.
         result.exitCode = runQorvanectl(
-            arguments, backend, [](int) {}, [] { return std::chrono::steady_clock::time_point{}; }, host, out, err);
+            arguments, backend, [](int) {}, LockWait{}, host, out, err);
         static const QRegularExpression time(R"(^\{"time": \d+\.\d{6}, )");
         for (QString line : QString::fromStdString(out.str()).split('\n', Qt::SkipEmptyParts))
             result.lines << line.replace(time, "{");

@@ -20,6 +20,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
@@ -237,6 +240,7 @@ private slots:
     void usesOnlyTheConfigurationNode();
     void takesTurnsWithTwoQorvanectlLoops();
     void keepsOneHistoryWithQorvanectl();
+    void keepsNoEntryForAWriteLostAsTheStickLeft();
     void readsOnceAnotherProgramLetsGoAtConnection();
     void writesOnceAnotherProgramLetsGo_data();
     void writesOnceAnotherProgramLetsGo();
@@ -262,6 +266,9 @@ private:
     }
     void click(const char *button) { QTest::mouseClick(widget<QAbstractButton>(button), Qt::LeftButton); }
     bool gridShows(const JoystickEmulator::ParamTable &table) const;
+    // qorvanectl's exit code (-1 when it did not end by itself), with what
+    // it printed on standard output in *out.
+    int runQorvanectl(const QStringList &arguments, QByteArray *out = nullptr) const;
 
     QTemporaryDir m_dir;
     bool m_stepFailed = false;
@@ -674,21 +681,24 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
 // on it: undo after the window's Default puts back what the Default
 // replaced, and undo after a Write of the window puts back exactly what
 // set had written before it. The window sends no frame for its history.
+int TestKernelGuest::runQorvanectl(const QStringList &arguments, QByteArray *out) const
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(qEnvironmentVariable("QORVANE_CTL"), arguments);
+    const bool finished = process.waitForFinished(kPlugTimeoutMs);
+    if (out)
+        *out = process.readAllStandardOutput();
+    return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 void TestKernelGuest::keepsOneHistoryWithQorvanectl()
 {
-    const QString qorvanectl = qEnvironmentVariable("QORVANE_CTL");
-    if (!QFileInfo(qorvanectl).isExecutable())
+    if (!QFileInfo(qEnvironmentVariable("QORVANE_CTL")).isExecutable())
         QSKIP("QORVANE_CTL names no qorvanectl");
     // qorvanectl's exit code, with what it printed in `out`.
     QByteArray out;
-    const auto run = [&](const QStringList &arguments) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(qorvanectl, arguments);
-        const bool finished = process.waitForFinished(kPlugTimeoutMs);
-        out = process.readAllStandardOutput();
-        return finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    };
+    const auto run = [&](const QStringList &arguments) { return runQorvanectl(arguments, &out); };
 
     // A stick of its own serial number, and so a history of its own.
     QVERIFY(stopFrontend());
@@ -752,6 +762,45 @@ void TestKernelGuest::keepsOneHistoryWithQorvanectl()
                                           QStringLiteral("0013")})
                                  + command + command + QStringList{QStringLiteral("0011")} + command);
     QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+// The window's second Write is lost as the stick leaves the bus. When a
+// stick is back in its place (given what the first one held), the window's
+// read on connection leaves only the first Write in the history, and undo
+// takes that one back.
+void TestKernelGuest::keepsNoEntryForAWriteLostAsTheStickLeft()
+{
+    if (!QFileInfo(qEnvironmentVariable("QORVANE_CTL")).isExecutable())
+        QSKIP("QORVANE_CTL names no qorvanectl");
+    const QStringList stick{QStringLiteral("--serial"), QStringLiteral("QS-LOST")};
+    if (m_frontend.state() != QProcess::NotRunning)
+        QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+    QVERIFY(startFrontend(stick + QStringList{QStringLiteral("--vanish-at"), QStringLiteral("0x0011:2")}));
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Timer3->isActive() && gridShows(m_defaults.table), kPlugTimeoutMs);
+
+    m_form->ParamEdits.at(0)->setValue(1.5); // X, low dead zone
+    click("sButton1");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 3, kPlugTimeoutMs);
+    const JoystickEmulator::ParamTable firstWrite = frontendState().table;
+    m_form->ParamEdits.at(3)->setValue(2.0); // Y, low dead zone
+    click("sButton1");
+    QVERIFY(m_frontend.waitForFinished(kPlugTimeoutMs)); // it left with the frame
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+
+    QVERIFY(startFrontend(stick));
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Timer3->isActive() && m_form->gridHoldsJoystickValues(), kPlugTimeoutMs);
+    QCOMPARE(runQorvanectl({QStringLiteral("--no-history"), QStringLiteral("set"), QStringLiteral("x.dz-low=1.5")}), 0);
+    QCOMPARE(frontendState().table, firstWrite);
+
+    QByteArray out;
+    QCOMPARE(runQorvanectl({QStringLiteral("history"), QStringLiteral("--json")}, &out), 0);
+    const QJsonArray list = QJsonDocument::fromJson(out).array();
+    QVERIFY2(list.size() == 1, out.constData());
+    QCOMPARE(list[0].toObject().value(QStringLiteral("command")).toString(), QStringLiteral("Qorvane window: Write"));
+    QVERIFY2(!list[0].toObject().contains(QStringLiteral("unconfirmed")), out.constData());
+    QCOMPARE(runQorvanectl({QStringLiteral("undo")}), 0);
+    QCOMPARE(frontendState().table, m_defaults.table);
 }
 
 // Another program holds the stick's node (by flock, as Qorvane's programs

@@ -212,7 +212,7 @@ private slots:
         OpenJoystick opened(backend);
         FrameBuffer frame{};
         DeviceOperations operations(
-            frame, opened.joystick, [](int) {}, steadyClockNow, LockWaiting::Never);
+            frame, opened.joystick, [](int) {}, LockWait{}, LockWaiting::Never);
         Record record;
         record.begins = begins;
         record.isHeld = [&] { return backend.isLocked(id); };

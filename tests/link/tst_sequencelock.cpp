@@ -22,7 +22,12 @@ class TestSequenceLock : public QObject {
         FrameBuffer frame{};
         std::vector<int> pauses;
         std::function<void(int)> onPause;
-        // Only the pauses move the clock that bounds the wait.
+        // Called as a wait for the lock falls asleep, with how long it may sleep.
+        std::function<void(std::chrono::milliseconds)> onSleep;
+        std::chrono::milliseconds slept{};
+        // Only the pauses and the waits move the clock that bounds the
+        // wait. A wait sleeps its whole time, unless the lock came to it
+        // meanwhile: the in-memory bus grants it at once.
         SteadyTime now{};
         DeviceOperations operations{frame, record,
                                     [this](int ms) {
@@ -31,7 +36,16 @@ class TestSequenceLock : public QObject {
                                         if (onPause)
                                             onPause(ms);
                                     },
-                                    [this] { return now; }};
+                                    LockWait{[this](LockGrant &grant, std::chrono::milliseconds timeout) {
+                                                 if (onSleep)
+                                                     onSleep(timeout);
+                                                 if (grant.result())
+                                                     return true;
+                                                 slept += timeout;
+                                                 now += timeout;
+                                                 return false;
+                                             },
+                                             [this] { return now; }}};
 
         Program(MemoryHidBackend &backend, const HidDeviceInfo &info)
             : device(backend, info)
@@ -117,38 +131,47 @@ private slots:
         QCOMPARE(exchange.status, OperationResult::Status::Failed);
         QCOMPARE(exchange.failure.status, HidStatus::Busy);
         QVERIFY(backend.transfers().empty());
-        // The whole bound, in short tries, and nothing of the operation's own pauses.
-        QCOMPARE(program.waitedMs(), kSequenceLockWaitMs);
-        QVERIFY(std::all_of(program.pauses.begin(), program.pauses.end(),
-                            [](int ms) { return ms == kSequenceLockPollMs; }));
+        // The whole bound asleep, and nothing of the operation's own pauses.
+        QCOMPARE(program.slept, kSequenceLockWait);
+        QVERIFY(program.pauses.empty());
         QVERIFY(kSequenceLockWaitMs > kPrepareDelayMs + 2 * kBootCommandGapMs + kBootSettleMs);
+        // Given up: the wait is out of the line, and takes nothing later.
+        QCOMPARE(backend.lockWaiters(id), 0);
+        backend.setLockedElsewhere(id, false);
+        QVERIFY(!backend.isLocked(id));
     }
 
-    // The bound is time, not a count of tries: where a 5 ms pause lasts a
-    // whole 15.6 ms timer tick (Windows), the wait still ends after 5 s.
+    // The bound is time, not a count of sleeps: a wait woken early (a
+    // signal, a timer's coarse tick) sleeps again for what is left, and
+    // ends once the clock says the bound has passed.
     void theBoundIsMeasuredByTheClock()
     {
         MemoryHidBackend backend;
         const int id = backend.plug({});
         backend.setLockedElsewhere(id, true);
         HidDevice device(backend, backend.devices().front());
-        SteadyTime now{};
-        int tries = 0;
-        const LockWait wait{[&](int) {
-                                ++tries;
-                                now += std::chrono::microseconds{15600};
+        const SteadyTime start = SteadyTime{} + std::chrono::hours{1};
+        SteadyTime now = start;
+        std::vector<std::chrono::milliseconds> asked;
+        const LockWait wait{[&](LockGrant &, std::chrono::milliseconds timeout) {
+                                asked.push_back(timeout);
+                                now += std::min<std::chrono::microseconds>(timeout, std::chrono::microseconds{15600});
+                                return false;
                             },
                             [&] { return now; }};
 
         const SequenceLock held(&device, wait);
         QCOMPARE(held.result().status, HidStatus::Busy);
-        QVERIFY(now >= SteadyTime{} + kSequenceLockWait);
-        QVERIFY(now < SteadyTime{} + kSequenceLockWait + std::chrono::microseconds{15600});
-        QCOMPARE(tries, 321); // 5000 / 15.6, rounded up
+        QVERIFY(held.result().detail.find(std::to_string(kSequenceLockWaitMs) + " ms") != std::string::npos);
+        QCOMPARE(now, start + kSequenceLockWait);
+        QVERIFY(asked.size() > 1);
+        QCOMPARE(asked.front(), kSequenceLockWait);
+        for (std::size_t i = 1; i < asked.size(); ++i)
+            QVERIFY(asked[i] < asked[i - 1]); // only what is left
     }
 
-    // Two programs on one joystick: the second waits until the first has
-    // finished its sequence, and then runs its own whole.
+    // Two programs on one joystick: the second sleeps until the first has
+    // finished its sequence, is woken by it, and then runs its own whole.
     void aWaitingProgramGoesOnceTheOtherLetsGo()
     {
         MemoryHidBackend backend;
@@ -158,13 +181,13 @@ private slots:
         Program second(backend, info);
         auto held = std::make_unique<SequenceLock>(&first.device);
         QVERIFY(*held);
-        second.onPause = [&](int) {
-            if (second.waitedMs() >= 1000)
-                held.reset();
+        second.onSleep = [&](std::chrono::milliseconds) {
+            second.now += std::chrono::milliseconds{1000};
+            held.reset();
         };
 
         QVERIFY(second.operations.writeParamBlock(ParamTable{}));
-        QCOMPARE(second.waitedMs(), 1000);
+        QCOMPARE(second.slept, std::chrono::milliseconds{0}); // woken, not timed out
         QCOMPARE(backend.transfers().size(), 1u);
         QVERIFY(!backend.isLocked(id));
     }
@@ -207,10 +230,11 @@ private slots:
     // No joystick: nothing to hold and nothing to wait for.
     void noDeviceHoldsNothing()
     {
-        int paused = 0;
-        const SequenceLock held(nullptr, LockWait{[&](int) { ++paused; }});
+        int slept = 0;
+        const SequenceLock held(nullptr,
+                                LockWait{[&](LockGrant &, std::chrono::milliseconds) { return ++slept, false; }});
         QVERIFY(held);
-        QCOMPARE(paused, 0);
+        QCOMPARE(slept, 0);
     }
 
     // Opening fails for another reason: said at once, without a wait.
@@ -220,10 +244,11 @@ private slots:
         const int id = backend.plug({});
         backend.setOpenStatus(id, HidStatus::PermissionDenied);
         HidDevice device(backend, backend.devices().front());
-        int paused = 0;
-        const SequenceLock held(&device, LockWait{[&](int) { ++paused; }});
+        int slept = 0;
+        const SequenceLock held(&device,
+                                LockWait{[&](LockGrant &, std::chrono::milliseconds) { return ++slept, false; }});
         QCOMPARE(held.result().status, HidStatus::PermissionDenied);
-        QCOMPARE(paused, 0);
+        QCOMPARE(slept, 0);
     }
 };
 

@@ -40,7 +40,11 @@ public:
         , m_device(device)
     {
     }
-    ~Connection() override { m_backend.unlock(m_device, this); }
+    ~Connection() override
+    {
+        m_backend.giveUpWait(m_device, this);
+        m_backend.unlock(m_device, this);
+    }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
     HidResult setFeature(const std::uint8_t *data, std::size_t size) override
@@ -54,11 +58,33 @@ public:
     }
     HidResult tryLock() override { return m_backend.tryLock(m_device, this); }
     void unlock() override { m_backend.unlock(m_device, this); }
+    std::unique_ptr<LockRequest> waitForLock(LockGranted granted) override
+    {
+        return m_backend.waitForLock(m_device, this, std::move(granted));
+    }
     bool stillAttached() const override { return m_backend.isPlugged(m_device); }
 
 private:
     MemoryHidBackend &m_backend;
     int m_device;
+};
+
+class MemoryHidBackend::Request : public LockRequest {
+public:
+    Request(MemoryHidBackend &backend, int device, const void *holder)
+        : m_backend(backend)
+        , m_device(device)
+        , m_holder(holder)
+    {
+    }
+    ~Request() override { m_backend.giveUpWait(m_device, m_holder); }
+    Request(const Request &) = delete;
+    Request &operator=(const Request &) = delete;
+
+private:
+    MemoryHidBackend &m_backend;
+    int m_device;
+    const void *m_holder;
 };
 
 class MemoryHidBackend::InputReader : public HidInputReader {
@@ -166,10 +192,56 @@ void MemoryHidBackend::setOpenStatus(int device, HidStatus status)
 void MemoryHidBackend::setLockedElsewhere(int device, bool locked)
 {
     Device &target = m_devices[device];
-    if (locked)
+    if (locked) {
         target.lockHolder = &target;
-    else if (target.lockHolder == &target)
+    } else if (target.lockHolder == &target) {
         target.lockHolder = nullptr;
+        grantToFirstWaiter(device);
+    }
+}
+
+int MemoryHidBackend::lockWaiters(int device) const
+{
+    auto it = m_devices.find(device);
+    return it == m_devices.end() ? 0 : static_cast<int>(it->second.lockWaiters.size());
+}
+
+std::unique_ptr<LockRequest> MemoryHidBackend::waitForLock(int device, const void *holder, LockGranted granted)
+{
+    Device &target = m_devices[device];
+    giveUpWait(device, holder);
+    target.lockWaiters.push_back({holder, std::move(granted)});
+    if (target.lockHolder == nullptr)
+        grantToFirstWaiter(device);
+    return std::make_unique<Request>(*this, device, holder);
+}
+
+void MemoryHidBackend::giveUpWait(int device, const void *holder)
+{
+    auto it = m_devices.find(device);
+    if (it == m_devices.end())
+        return;
+    Device &target = it->second;
+    std::erase_if(target.lockWaiters, [holder](const LockWaiter &waiter) { return waiter.holder == holder; });
+    // Granted and never taken: let go at once.
+    if (target.grantedUntaken == holder) {
+        target.grantedUntaken = nullptr;
+        unlock(device, holder);
+    }
+}
+
+void MemoryHidBackend::grantToFirstWaiter(int device)
+{
+    Device &target = m_devices[device];
+    if (target.lockHolder != nullptr || target.lockWaiters.empty())
+        return;
+    LockWaiter first = std::move(target.lockWaiters.front());
+    target.lockWaiters.pop_front();
+    target.lockHolder = first.holder;
+    target.grantedUntaken = first.holder;
+    if (m_lockObserver)
+        m_lockObserver("lock");
+    first.granted(HidResult::ok());
 }
 
 bool MemoryHidBackend::isLocked(int device) const
@@ -188,19 +260,33 @@ HidResult MemoryHidBackend::tryLock(int device, const void *holder)
     Device &target = m_devices[device];
     if (target.lockHolder != nullptr && target.lockHolder != holder)
         return statusResult(HidStatus::Busy, "lock");
-    if (target.lockHolder == nullptr && target.beforeNextLock) {
+    if (target.lockHolder == holder) {
+        // Granted to this connection's wait: taken now.
+        if (target.grantedUntaken == holder)
+            target.grantedUntaken = nullptr;
+        return HidResult::ok();
+    }
+    if (target.beforeNextLock) {
         const std::function<void()> otherProgram = std::exchange(target.beforeNextLock, {});
         otherProgram();
     }
     target.lockHolder = holder;
+    if (m_lockObserver)
+        m_lockObserver("lock");
     return HidResult::ok();
 }
 
 void MemoryHidBackend::unlock(int device, const void *holder)
 {
     Device &target = m_devices[device];
-    if (target.lockHolder == holder)
-        target.lockHolder = nullptr;
+    if (target.lockHolder != holder)
+        return;
+    target.lockHolder = nullptr;
+    if (target.grantedUntaken == holder)
+        target.grantedUntaken = nullptr;
+    if (m_lockObserver)
+        m_lockObserver("unlock");
+    grantToFirstWaiter(device);
 }
 
 int MemoryHidBackend::openCount(int device) const

@@ -85,6 +85,11 @@ public:
     // device's lock and finds it free, before that connection gets it: a
     // program that was waiting for the joystick and took its turn first.
     void beforeNextLock(int device, std::function<void()> otherProgram);
+    // Told "lock" each time a connection takes the device's lock and
+    // "unlock" each time one lets it go (not of holds nested in a program).
+    void setLockObserver(std::function<void(const char *event)> observer) { m_lockObserver = std::move(observer); }
+    // How many waits for the device's lock are under way.
+    int lockWaiters(int device) const;
 
     void setClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
     const std::vector<Transfer> &transfers() const { return m_transfers; }
@@ -105,6 +110,10 @@ public:
 private:
     class Connection;
     class InputReader;
+    struct LockWaiter {
+        const void *holder = nullptr; // the Connection that waits
+        LockGranted granted;
+    };
     struct Device {
         DeviceTraits traits;
         bool plugged = true;
@@ -117,11 +126,19 @@ private:
         int inputOpens = 0;
         const void *lockHolder = nullptr; // a Connection, or the device itself for another program
         std::function<void()> beforeNextLock;
+        std::deque<LockWaiter> lockWaiters;   // in the order they came, as a kernel queues them
+        const void *grantedUntaken = nullptr; // a wait's connection that has the lock but did not take it yet
     };
 
     HidResult transfer(int device, Direction direction, std::uint8_t *data, std::size_t size);
+    class Request;
+
     HidResult tryLock(int device, const void *holder);
     void unlock(int device, const void *holder);
+    std::unique_ptr<LockRequest> waitForLock(int device, const void *holder, LockGranted granted);
+    void giveUpWait(int device, const void *holder);
+    // The lock is free: the first wait gets it.
+    void grantToFirstWaiter(int device);
     const Device *find(const HidDeviceInfo &info, int *id) const;
     // The id of the device `info` names when it may be opened now; else
     // nothing, and why in `error`.
@@ -135,4 +152,5 @@ private:
     int m_wakeWrite = -1;
     std::vector<Transfer> m_transfers;
     std::function<std::int64_t()> m_clock;
+    std::function<void(const char *)> m_lockObserver;
 };
