@@ -194,12 +194,16 @@ private slots:
         bySet[0] = 99;
         f.keepForAnotherProgram(HistoryFixture::replyTable(), bySet);
         f.button("sButton1")->click();
-        QCOMPARE(f.entries().front().before, StickBlock{bySet});
+        std::vector<HistoryEntry> entries = f.entries();
+        QCOMPARE(entries.size(), std::size_t(3));
+        QCOMPARE(entries.front().before, StickBlock{bySet});
 
         // The window's own Write is newer than that entry.
         const ParamTable windowWrite = f.written();
         f.button("sButton2")->click();
-        QCOMPARE(f.entries().front().before, StickBlock{windowWrite});
+        entries = f.entries();
+        QCOMPARE(entries.size(), std::size_t(4));
+        QCOMPARE(entries.front().before, StickBlock{windowWrite});
     }
 
     // The button does its job whatever becomes of the history; the status

@@ -436,7 +436,9 @@ private slots:
         QVERIFY(undo.out.contains(QStringLiteral("x.dz-low")));
 
         // Its own entry: what the restore replaced, and that it restored.
-        const HistoryEntry newest = keptEntries(bench).front();
+        const std::vector<HistoryEntry> entries = keptEntries(bench);
+        QCOMPARE(entries.size(), std::size_t(2));
+        const HistoryEntry &newest = entries.front();
         QCOMPARE(newest.command, std::string("qorvanectl undo"));
         QCOMPARE(newest.before, StickBlock{JoystickEmulator::userBlock().table});
         QCOMPARE(newest.written, StickBlock::defaults());
