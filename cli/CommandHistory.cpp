@@ -1,6 +1,7 @@
 #include "CommandHistory.h"
 
 #include "CommandFailure.h"
+#include "PlainText.h"
 
 #include <algorithm>
 #include <ostream>

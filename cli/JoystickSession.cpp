@@ -4,7 +4,7 @@
 #include "CommandHistory.h"
 #include "Commands.h"
 #include "DeviceFilter.h"
-#include "StickIdentity.h"
+#include "PlainText.h"
 #include "TextOutput.h"
 
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "CommandFailure.h"
 #include "JoystickSession.h"
+#include "PlainText.h"
 #include "ProfileFormat.h"
-#include "StickIdentity.h"
 #include "TextOutput.h"
 
 #include <nlohmann/json.hpp>

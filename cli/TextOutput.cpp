@@ -1,7 +1,7 @@
 #include "TextOutput.h"
 
 #include "HidBackend.h"
-#include "StickIdentity.h"
+#include "PlainText.h"
 
 #include <algorithm>
 #include <cstdio>

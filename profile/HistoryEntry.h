@@ -25,7 +25,6 @@
 
 #include "ParamBlock.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,11 +67,3 @@ std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string 
 // nothing when the two cannot be compared (the defaults on both sides, or
 // an entry that does not say what it wrote).
 std::optional<bool> writeTookEffect(const HistoryEntry &entry, const StickBlock &heldAfter);
-
-// Text that is shown from an entry, which anyone with the
-// user's rights may have edited: control characters become '?', so that an
-// entry cannot move the cursor or recolour the terminal.
-std::string printable(std::string text);
-
-// "2026-12-12T17:28:13Z"
-std::string utcTimeText(std::chrono::system_clock::time_point time);

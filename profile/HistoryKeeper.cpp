@@ -1,5 +1,6 @@
 #include "HistoryKeeper.h"
 
+#include "PlainText.h"
 #include "StickIdentity.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "ProfileFormat.h"
 
 #include "HidBackend.h"
-#include "StickIdentity.h"
+#include "PlainText.h"
 
 #include <nlohmann/json.hpp>
 

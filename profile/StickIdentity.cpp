@@ -1,16 +1,7 @@
 #include "StickIdentity.h"
 
 #include "HidBackend.h"
-#include "HistoryEntry.h"
-
-#include <cstdio>
-
-std::string hexId(std::uint16_t id)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(id));
-    return text;
-}
+#include "PlainText.h"
 
 std::string stickIdentity(const HidDeviceInfo &joystick)
 {

@@ -3,13 +3,9 @@
 // How Qorvane names a joystick in the files it writes: by its IDs, and in
 // the history by what tells it from others and stays while it is unplugged.
 
-#include <cstdint>
 #include <string>
 
 struct HidDeviceInfo;
-
-// "11c0"
-std::string hexId(std::uint16_t id);
 
 // Its serial number where it has one ("11c0:5606 serial 0042"), else its
 // USB port and name ("11c0:5606 port 1-2.3 Qorvane Test Joystick"), else

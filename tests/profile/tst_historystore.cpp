@@ -7,6 +7,7 @@
 #include "HistoryKeeper.h"
 #include "HistoryStore.h"
 #include "ParamTables.h"
+#include "PlainText.h"
 #include "ProfileFormat.h"
 #include "StickIdentity.h"
 
