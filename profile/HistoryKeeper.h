@@ -5,7 +5,7 @@
 // through one of these, in the same folders; what goes wrong is returned
 // for the program to tell its user.
 
-#include "HidBackend.h"
+#include "HidDeviceInfo.h"
 #include "HistoryStore.h"
 #include "HostEnvironment.h"
 #include "SettingsChange.h"

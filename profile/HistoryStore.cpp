@@ -1,6 +1,6 @@
 #include "HistoryStore.h"
 
-#include "HidBackend.h"
+#include "HidDeviceInfo.h"
 
 #include <algorithm>
 #include <charconv>

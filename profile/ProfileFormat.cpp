@@ -1,6 +1,6 @@
 #include "ProfileFormat.h"
 
-#include "HidBackend.h"
+#include "HidDeviceInfo.h"
 #include "PlainText.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "StickIdentity.h"
 
-#include "HidBackend.h"
+#include "HidDeviceInfo.h"
 #include "PlainText.h"
 
 std::string stickIdentity(const HidDeviceInfo &joystick)
