@@ -2,7 +2,7 @@
 #include "MainForm.h"
 
 #include "DecimalSpinEdit.h"
-#include "ParamBlock.h"
+#include "ParamValues.h"
 #include "ui_MainForm.h"
 
 #include <QFont>

@@ -14,6 +14,15 @@
 #include <string_view>
 #include <vector>
 
+// What a user calls the rows and slots on the command line and in profiles.
+inline constexpr std::array<std::string_view, kParamRows> kParamNames{"dz-low", "dz-high", "resolution"};
+// Slot 3 has no axis behind it but is carried all the same.
+inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{"x",        "y",      "twist",      "slot3",
+                                                                     "throttle", "rudder", "left-brake", "right-brake"};
+// What the window calls the slots; empty for the slot without an axis.
+inline constexpr std::array<std::string_view, kAxisSlots> kAxisTitles{
+    "Axis X", "Axis Y", "Twist", "", "Throttle", "Rudder", "Left Brake", "Right Brake"};
+
 std::optional<int> axisSlot(std::string_view name);
 std::optional<int> paramRow(std::string_view name);
 

@@ -1,16 +1,15 @@
 #pragma once
 
 // The axis parameter block: its read request, its reply, its write frame,
-// what its rows and slots are called and which values they take, and the
-// conversion between its bytes and the values the editors hold. These
-// frames travel in plain, never through the frame cipher.
+// which values its rows take, and the conversion between its bytes and the
+// values the editors hold. These frames travel in plain, never through the
+// frame cipher. What a user calls its rows and slots is ParamValues.h's.
 
 #include "FrameFormat.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 inline constexpr int kAxisSlots = 8;
 inline constexpr int kParamRows = 3;
@@ -33,15 +32,6 @@ constexpr ParamRange paramRange(int row)
 {
     return kParamRanges[static_cast<std::size_t>(row)];
 }
-
-// What a user calls the rows and slots on the command line and in profiles.
-inline constexpr std::array<std::string_view, kParamRows> kParamNames{"dz-low", "dz-high", "resolution"};
-// Slot 3 has no axis behind it but is carried all the same.
-inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{"x",        "y",      "twist",      "slot3",
-                                                                     "throttle", "rudder", "left-brake", "right-brake"};
-// What the window calls the slots; empty for the slot without an axis.
-inline constexpr std::array<std::string_view, kAxisSlots> kAxisTitles{
-    "Axis X", "Axis Y", "Twist", "", "Throttle", "Rudder", "Left Brake", "Right Brake"};
 
 // Byte 5 of the block frames: an argument in the request and write frame,
 // the flags in the reply.
