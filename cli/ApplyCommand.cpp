@@ -8,6 +8,7 @@
 #include "ProfileFormat.h"
 #include "SmallFiles.h"
 #include "ValueAssignments.h"
+#include "WriteAndReadBack.h"
 
 #include <ostream>
 

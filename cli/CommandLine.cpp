@@ -2,9 +2,9 @@
 
 #include "BuildInfo.h"
 #include "CommandFailure.h"
-#include "JoystickSession.h"
 #include "ParamValues.h"
 #include "PlainText.h"
+#include "StickChoice.h"
 
 #include <CLI/CLI.hpp>
 

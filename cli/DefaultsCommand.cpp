@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "JoystickSession.h"
 #include "TextOutput.h"
+#include "WriteAndReadBack.h"
 
 #include <optional>
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Choosing the one joystick a command works on and talking to it through
-// the window's sequences. Every failure on the way ends the command with a
-// CommandFailure whose message says what to do about it.
+// Talking to the one joystick a command works on through the window's
+// sequences, with its lock held for the rest of the command. Every failure
+// on the way ends the command with a CommandFailure whose message says what
+// to do about it.
 
 #include "CommandHistory.h"
 #include "DeviceOperations.h"
@@ -12,24 +13,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 class CommandFailure;
 struct CommandContext;
-
-// The joysticks connected now, as `list` shows them and as a command
-// chooses among them.
-std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend);
-
-// "no joystick found (vendor 11c0, product 5606 or 5607)"
-std::string noJoystickFound();
-
-// The joystick that `device` names by its node, serial number or USB port
-// when it is given, else the only joystick there is. Throws a
-// CommandFailure when there is none (exit 1), or several and no `device`
-// or a `device` that names more than one (exit 2); both list the
-// joysticks. Nothing is opened or sent.
-HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &device);
 
 // The failure of a HID call, for the joystick at `path`: no access (with
 // the advice of accessAdvice()), the joystick went away while `doing`
@@ -89,17 +75,3 @@ JoystickSession openJoystick(const CommandContext &context);
 // folder of the joystick's history is made first, so that a history that
 // cannot be kept stops the command before the first frame.
 JoystickSession openJoystickToWrite(const CommandContext &context);
-
-// What load, set and undo share once they know the block to write: with
-// --dry-run, print what would change and stop; else keep `current` in the
-// history, write `table` as the window's Write does, read it back and
-// compare (exit 3 when the joystick did not keep it), and print what
-// changed.
-int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
-                  const ParamTable &table);
-
-// What defaults and undo share: keep `current` (the block just read) in
-// the history, send the restore-defaults command and read the result back.
-// Without a history `current` may be null, and nothing is kept.
-BlockReadResult restoreDefaultsAndReadBack(CommandContext &context, JoystickSession &joystick,
-                                           const BlockReadResult *current);

@@ -1,9 +1,9 @@
 #include "Commands.h"
 
 #include "CommandFailure.h"
-#include "JoystickSession.h"
 #include "PlainText.h"
 #include "ProfileFormat.h"
+#include "StickChoice.h"
 #include "TextOutput.h"
 
 #include <nlohmann/json.hpp>

@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "JoystickSession.h"
 #include "TextOutput.h"
+#include "WriteAndReadBack.h"
 
 #include <ostream>
 

@@ -4,6 +4,7 @@
 #include "DeviceFilter.h"
 #include "InputFeed.h"
 #include "JoystickSession.h"
+#include "StickChoice.h"
 #include "TextOutput.h"
 #include "WatchView.h"
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the commands that write share: the write, or the defaults, kept in
+// the history, sent, and read back.
+
+#include "JoystickSession.h"
+
+struct CommandContext;
+
+// What load, set and undo share once they know the block to write: with
+// --dry-run, print what would change and stop; else keep `current` in the
+// history, write `table` as the window's Write does, read it back and
+// compare (exit 3 when the joystick did not keep it), and print what
+// changed.
+int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
+                  const ParamTable &table);
+
+// What defaults and undo share: keep `current` (the block just read) in
+// the history, send the restore-defaults command and read the result back.
+// Without a history `current` may be null, and nothing is kept.
+BlockReadResult restoreDefaultsAndReadBack(CommandContext &context, JoystickSession &joystick,
+                                           const BlockReadResult *current);
