@@ -92,6 +92,9 @@ bool countReached(const Invocation &invocation, std::size_t shown)
     return invocation.count != 0 && shown >= invocation.count;
 }
 
+// The lines are written here, on the calling thread, and the nodes are
+// read by the feed's threads: an output that stalls (a pager, a full pipe)
+// holds up only this loop, while the reports pile up in the feed.
 void printJsonLines(CommandContext &context, WatchedNodes &watched)
 {
     const StopRequests stop;
