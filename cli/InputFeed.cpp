@@ -1,5 +1,7 @@
 #include "InputFeed.h"
 
+#include "Console.h"
+
 namespace {
 // How long a thread waits on its node before it looks whether it should stop.
 constexpr std::chrono::milliseconds kReadSlice{100};
@@ -27,6 +29,7 @@ InputFeed::~InputFeed()
 
 void InputFeed::readNode(std::size_t node, HidInputReader *reader)
 {
+    raiseCurrentThreadPriority();
     const bool resting = m_rest.count() > 0;
     const std::chrono::milliseconds firstWait = resting ? std::chrono::milliseconds(0) : kReadSlice;
     std::vector<ReceivedReport> taken;
