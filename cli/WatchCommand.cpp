@@ -117,6 +117,8 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
             context.out << json[report.node].line(report.time - start, report.reading) << '\n';
             ++shown;
         }
+        // Every line taken is out before the next wait: a program reading
+        // the pipe sees each report when it comes, however few follow.
         context.out.flush();
         // A reader that went away (a pipe closed, a full disk) ends the watch.
         if (!context.out)
