@@ -25,6 +25,17 @@ public:
     bool requested() const;
 };
 
+// A write to a pipe or socket whose reader has gone fails (EPIPE) instead of
+// ending the process unasked (SIGPIPE), while an object of this class
+// lives, so that the command can say why it stops and exit 1.
+class ClosedOutputFails {
+public:
+    ClosedOutputFails();
+    ~ClosedOutputFails();
+    ClosedOutputFails(const ClosedOutputFails &) = delete;
+    ClosedOutputFails &operator=(const ClosedOutputFails &) = delete;
+};
+
 // Asks the system to run the calling thread ahead of the programs beside it
 // where it allows that without privileges; keeps the default, silently,
 // where it does not. For a thread that only waits for input reports and

@@ -60,6 +60,23 @@ bool StopRequests::requested() const
     return g_stopRequested != 0;
 }
 
+namespace {
+struct sigaction g_previousBrokenPipe = {};
+} // namespace
+
+ClosedOutputFails::ClosedOutputFails()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, &g_previousBrokenPipe);
+}
+
+ClosedOutputFails::~ClosedOutputFails()
+{
+    ::sigaction(SIGPIPE, &g_previousBrokenPipe, nullptr);
+}
+
 #ifdef __linux__
 namespace {
 // How far below the default a reader thread asks to go. The kernel keeps 64

@@ -98,6 +98,7 @@ bool countReached(const Invocation &invocation, std::size_t shown)
 void printJsonLines(CommandContext &context, WatchedNodes &watched)
 {
     const StopRequests stop;
+    const ClosedOutputFails closedOutputFails;
     const Clock::time_point start = Clock::now();
     InputFeed feed(watched.readerPointers());
     context.err << "watching " << nodeList(watched) << "; Ctrl+C stops" << std::endl;
@@ -120,7 +121,8 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
         // Every line taken is out before the next wait: a program reading
         // the pipe sees each report when it comes, however few follow.
         context.out.flush();
-        // A reader that went away (a pipe closed, a full disk) ends the watch.
+        // An output that no one reads any more (a closed pipe) or that
+        // takes nothing (a full disk) ends the watch.
         if (!context.out)
             throw failed("cannot write the reports: the output was closed or is full");
         if (!taken && !countReached(context.invocation, shown))

@@ -274,6 +274,8 @@ private slots:
     void countStopsAtOnce();
     void stickGoingAway();
     void linesReachAPipeWhileItRuns();
+    void closedOutput_data();
+    void closedOutput();
     void stickWithoutAxes();
     void badOptions_data();
     void badOptions();
@@ -393,6 +395,43 @@ void TestCliWatch::linesReachAPipeWhileItRuns()
                                            "\"buttons\": [1]}",
                                  }));
     QCOMPARE(exitCode, 0);
+}
+
+void TestCliWatch::closedOutput_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a pipe whose reader has gone") << true;
+    QTest::newRow("a full disk") << false;
+}
+
+// Without --count only the output can end a watch that no one reads any
+// more: the first line that cannot be written ends it, with exit 1.
+void TestCliWatch::closedOutput()
+{
+    QFETCH(bool, pipe);
+    WatchBench bench;
+    MemoryHidBackend::DeviceTraits configuration = stickNode("", "", kConfigurationDescriptor, true);
+    configuration.inputReports = {{0x01, 0x07, 0x00, 0x09, 0x00, 0x00}};
+    bench.backend.plug(configuration);
+    Pipe reportPipe;
+    reportPipe.closeReadEnd();
+    const int full = pipe ? -1 : ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (!pipe && full < 0)
+        QSKIP("this system has no /dev/full");
+    // The default, whatever the test was started with: a write to the
+    // closed pipe that watch does not expect ends the whole test.
+    const SignalDisposition brokenPipeEnds(SIGPIPE, SIG_DFL);
+    {
+        BackgroundWatch watch(bench, pipe ? reportPipe.writeEnd() : full, {"watch", "--json"});
+        const bool ended = watch.ended();
+        const int exitCode = watch.stop();
+        QVERIFY2(ended, "watch went on writing to an output that takes nothing");
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(watch.err().contains("qorvanectl: cannot write the reports: the output was closed or is full"),
+                 qPrintable(watch.err()));
+    }
+    if (full >= 0)
+        ::close(full);
 }
 
 void TestCliWatch::stickWithoutAxes()
