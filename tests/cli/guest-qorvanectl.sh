@@ -379,17 +379,35 @@ wait_for_watching() {
 watch_lines() {
     grep "\"node\": \"$2\"" "$1" | sed 's/^{"time": [0-9]*\.[0-9]*, "node": "[^"]*", //'
 }
+# The nodes that watch's "watching ..." line in file $1 names, one a line.
+watched_nodes() {
+    sed -n 's/^watching \(.*\); Ctrl+C stops$/\1/p' "$1" | grep -o '/dev/hidraw[0-9]*'
+}
+# Waits until $2 hidraw nodes belong to the stick of serial number $1. uhid
+# puts a device on the bus from a kernel worker, so the node of the second
+# interface may come after list already shows the first.
+wait_for_nodes() {
+    tries=0
+    until [ "$(grep -lx "HID_UNIQ=$1" /sys/class/hidraw/*/device/uevent 2>/dev/null | wc -l)" -eq "$2" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 100 ] && return 1
+        sleep 0.1
+    done
+}
 sweep=300
 start_stick "$TMPDIR/watch.state" --axes --second-interface after --serial QS-W --sweep $sweep --rate 300
 watch_stick=$started
-if wait_for_sticks 1; then
+if wait_for_sticks 1 && wait_for_nodes QS-W 2; then
     run list --json
     configuration_node=$(sed -n 's/.*"path": "\([^"]*\)".*/\1/p' "$work/out")
     codes_before=$(field "$TMPDIR/watch.state" codes)
     timeout 120 "$ctl" watch --json --count $((2 * sweep)) >"$work/watch.out" 2>"$work/watch.err" &
     watcher=$!
     if wait_for_watching "$work/watch.err"; then
-        other_node=$(sed -n 's/^watching .* and \(\/dev\/hidraw[0-9]*\);.*/\1/p' "$work/watch.err")
+        # watch names the nodes in the order udev lists them, which need
+        # not be the order the emulator made them in: the other node is
+        # whichever is not the configuration node.
+        other_node=$(watched_nodes "$work/watch.err" | grep -vx "$configuration_node" | head -n 1)
         kill -USR1 "$watch_stick"
         run show --json
         show_status=$status
@@ -405,8 +423,10 @@ if wait_for_sticks 1; then
             && cmp -s "$work/expected-other" "$work/shown-other"; then
             pass "watch --json shows every report of both nodes exactly"
         else
-            fail "watch --json (status $watch_status, nodes $configuration_node $other_node, $(wc -l <"$work/shown-configuration") and $(wc -l <"$work/shown-other") of $sweep lines)"
+            fail "watch --json (status $watch_status, configuration node $configuration_node, other node ${other_node:-none}, $(wc -l <"$work/shown-configuration") and $(wc -l <"$work/shown-other") of $sweep lines)"
             diff "$work/expected-configuration" "$work/shown-configuration" | head -n 5
+            diff "$work/expected-other" "$work/shown-other" | head -n 5
+            grep 'swept' "$work/frontend.log" | tail -n 1
             cat "$work/watch.err"
         fi
         if [ "$show_status" -eq 0 ] && [ "$(field "$TMPDIR/watch.state" codes)" = "$expected_codes" ] \
