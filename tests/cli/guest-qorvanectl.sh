@@ -394,8 +394,19 @@ wait_for_nodes() {
         sleep 0.1
     done
 }
+# 300 reports, so that the buttons go through all 256 states and the
+# throttle through its signed range. The rate is what makes the check hold
+# on a busy machine: the kernel keeps 64 reports for each reader, and the
+# emulator sends at once every report that fell due while it was off the
+# processor, so a guest held up for 64 report periods loses reports
+# whatever watch does. On a two-core host busy with builds, under TCG, the
+# guest was held up for up to 0.4 s (the emulator sent up to 105 reports
+# at once at 300 a second, and a run lost 53). At 25 a second 64 reports
+# take 2.56 s, six times that; the sweep takes 12 s. The pace of a real
+# stick, 1000 a second, is the benchmark's (guest-watch-bench.sh).
 sweep=300
-start_stick "$TMPDIR/watch.state" --axes --second-interface after --serial QS-W --sweep $sweep --rate 300
+rate=25
+start_stick "$TMPDIR/watch.state" --axes --second-interface after --serial QS-W --sweep $sweep --rate $rate
 watch_stick=$started
 if wait_for_sticks 1 && wait_for_nodes QS-W 2; then
     run list --json
