@@ -452,6 +452,35 @@ if wait_for_sticks 1 && wait_for_nodes QS-W 2; then
         cat "$work/watch.err"
     fi
 
+    # The reader of watch's output goes away (head has its line): watch
+    # says it cannot write and exits 1, where SIGPIPE would end it without
+    # a word. It ends within two reports of head (80 ms at 25 a second);
+    # the bound is 10 s.
+    rm -f "$work/watch.fifo"
+    mkfifo "$work/watch.fifo"
+    head -n 1 "$work/watch.fifo" >"$work/watch.head" &
+    reader=$!
+    "$ctl" watch --json >"$work/watch.fifo" 2>"$work/watch.err" &
+    watcher=$!
+    if wait_for_watching "$work/watch.err"; then
+        kill -USR1 "$watch_stick"
+        tries=0
+        while kill -0 $watcher 2>/dev/null && [ $tries -lt 100 ]; do
+            tries=$((tries + 1))
+            sleep 0.1
+        done
+    fi
+    kill $watcher $reader 2>/dev/null
+    wait $watcher
+    watch_status=$?
+    wait $reader 2>/dev/null
+    if [ "$watch_status" -eq 1 ] && [ -s "$work/watch.head" ] \
+        && grep -q 'cannot write the reports: the output was closed' "$work/watch.err"; then
+        pass "watch whose output pipe closes: exit 1, and why"
+    else
+        fail "watch whose output pipe closes (status $watch_status): $(cat "$work/watch.err")"
+    fi
+
     # The stick pulled out while watch runs: a message and exit 1.
     "$ctl" watch --json >"$work/watch.out" 2>"$work/watch.err" &
     watcher=$!
