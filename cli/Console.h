@@ -1,7 +1,7 @@
 #pragma once
 
-// The terminal that `watch` draws on and listens to, one file per system
-// (ConsolePosix.cpp, ConsoleWindows.cpp).
+// The terminal that `watch` draws on and listens to, and what else it asks
+// of the system, one file per system (ConsolePosix.cpp, ConsoleWindows.cpp).
 
 #include <chrono>
 #include <cstddef>
@@ -24,6 +24,23 @@ public:
 
     bool requested() const;
 };
+
+// A write to a pipe or socket whose reader has gone fails (EPIPE) instead of
+// ending the process unasked (SIGPIPE), while an object of this class
+// lives, so that the command can say why it stops and exit 1.
+class ClosedOutputFails {
+public:
+    ClosedOutputFails();
+    ~ClosedOutputFails();
+    ClosedOutputFails(const ClosedOutputFails &) = delete;
+    ClosedOutputFails &operator=(const ClosedOutputFails &) = delete;
+};
+
+// Asks the system to run the calling thread ahead of the programs beside it
+// where it allows that without privileges; keeps the default, silently,
+// where it does not. For a thread that only waits for input reports and
+// takes them: it must run before its device's queue fills.
+void raiseCurrentThreadPriority();
 
 // The terminal while the live view runs: keys arrive one by one and are not
 // echoed, the cursor is hidden, and escape sequences move it. Everything is

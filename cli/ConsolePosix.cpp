@@ -1,5 +1,6 @@
 #include "Console.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -7,6 +8,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,6 +58,65 @@ StopRequests::~StopRequests()
 bool StopRequests::requested() const
 {
     return g_stopRequested != 0;
+}
+
+namespace {
+struct sigaction g_previousBrokenPipe = {};
+} // namespace
+
+ClosedOutputFails::ClosedOutputFails()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, &g_previousBrokenPipe);
+}
+
+ClosedOutputFails::~ClosedOutputFails()
+{
+    ::sigaction(SIGPIPE, &g_previousBrokenPipe, nullptr);
+}
+
+#ifdef __linux__
+namespace {
+// How far below the default a reader thread asks to go. The kernel keeps 64
+// input reports for each reader of a hidraw node and drops the rest, so a
+// reader must run within 64 report periods of being woken (64 ms at a
+// thousand a second); beside a build that keeps every core busy, a fair
+// share of the processor can leave it waiting longer. A reader takes little
+// of the processor however high it stands, one read a report, so standing
+// well ahead of the others costs them next to nothing.
+constexpr int kReaderNiceSteps = 10;
+constexpr int kHighestNice = -20;
+// RLIMIT_NICE counts down from here: a limit of 25 allows nice -5.
+constexpr int kNiceLimitBase = 20;
+} // namespace
+#endif
+
+void raiseCurrentThreadPriority()
+{
+#ifdef __linux__
+    // Linux gives every thread a nice value of its own, set through its
+    // thread ID: the reader alone moves, not the thread that prints.
+    const id_t thread = static_cast<id_t>(::gettid());
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (current == -1 && errno != 0)
+        return;
+    const int wanted = std::max(current - kReaderNiceSteps, kHighestNice);
+    if (wanted >= current || ::setpriority(PRIO_PROCESS, thread, wanted) == 0)
+        return;
+    // Without CAP_SYS_NICE a process may go only as low as RLIMIT_NICE
+    // allows; most systems allow nothing (a limit of 0), and then the
+    // thread keeps the default like every other.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return;
+    const int allowed =
+        kNiceLimitBase - static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kNiceLimitBase - kHighestNice));
+    if (allowed > wanted && allowed < current)
+        ::setpriority(PRIO_PROCESS, thread, allowed);
+#endif
 }
 
 struct TerminalSession::Saved {

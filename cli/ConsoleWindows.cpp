@@ -55,6 +55,17 @@ bool StopRequests::requested() const
     return g_stopRequested;
 }
 
+// Windows has no SIGPIPE: a write to a closed pipe fails as it is.
+ClosedOutputFails::ClosedOutputFails() = default;
+ClosedOutputFails::~ClosedOutputFails() = default;
+
+// The readers keep the default priority here: hid.dll keeps 512 reports for
+// each of them (WindowsHidInput.cpp), half a second at a thousand a second,
+// eight times what the Linux kernel keeps.
+void raiseCurrentThreadPriority()
+{
+}
+
 struct TerminalSession::Saved {
     HANDLE output = INVALID_HANDLE_VALUE;
     DWORD outputMode = 0;

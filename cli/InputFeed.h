@@ -3,7 +3,9 @@
 // The input reports of several nodes of one stick, read each by a thread of
 // its own and handed to the caller in the order they came, so that no node
 // waits for another and none of their kernel queues (64 reports on Linux)
-// overflows while the caller prints.
+// overflows while the caller prints. A reader never waits for the caller:
+// it holds the lock only to append what it read, and the caller only to
+// swap the waiting reports out.
 
 #include "HidBackend.h"
 
@@ -11,7 +13,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,12 +32,14 @@ public:
     static constexpr std::size_t kMaxWaiting = 100000;
 
     // Starts reading at once. The readers stay owned by the caller and must
-    // outlive the feed. With a `rest`, a thread that finds its node empty
-    // sleeps that long before it looks again, and then takes every report
-    // that came meanwhile: far fewer wake-ups at a thousand reports a
+    // outlive the feed. A thread that wakes for a report takes every report
+    // waiting behind it before it hands them over, so that after a while
+    // off the processor it empties its node's queue at one read a report.
+    // With a `rest`, a thread that finds its node empty sleeps that long
+    // before it looks again: far fewer wake-ups at a thousand reports a
     // second, for a caller that can wait that long (the kernel keeps 64
-    // reports, 64 ms of them at that rate). Without, each report is taken
-    // the moment it comes.
+    // reports, 64 ms of them at that rate). Without, it waits on the node
+    // and wakes the moment a report comes.
     explicit InputFeed(const std::vector<HidInputReader *> &readers,
                        std::chrono::milliseconds rest = std::chrono::milliseconds(0));
     // Stops and joins the threads (within one read timeout).
@@ -44,9 +47,10 @@ public:
     InputFeed(const InputFeed &) = delete;
     InputFeed &operator=(const InputFeed &) = delete;
 
-    // Moves every report waiting now to the end of `into`, after waiting up
-    // to `timeout` for the first when none is. Returns the failure of a node
-    // once every report that came before it has been taken, else ok.
+    // Moves every report waiting now to the end of `into` (at no cost while
+    // `into` is empty), after waiting up to `timeout` for the first when
+    // none is. Returns the failure of a node once every report that came
+    // before it has been taken, else ok.
     HidResult take(std::vector<ReceivedReport> &into, std::chrono::milliseconds timeout);
 
     // The node whose failure take() returned.
@@ -57,11 +61,13 @@ public:
 
 private:
     void readNode(std::size_t node, HidInputReader *reader);
+    // Appends what one wake-up of a reader took; records its failure, if any.
+    void handOver(std::vector<ReceivedReport> &taken, std::size_t node, const HidResult &read);
 
     const std::chrono::milliseconds m_rest;
     mutable std::mutex m_mutex;
     std::condition_variable m_arrived;
-    std::deque<ReceivedReport> m_waiting;
+    std::vector<ReceivedReport> m_waiting;
     std::optional<HidResult> m_failure;
     std::size_t m_failedNode = 0;
     std::size_t m_dropped = 0;

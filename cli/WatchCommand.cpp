@@ -93,9 +93,13 @@ bool countReached(const Invocation &invocation, std::size_t shown)
     return invocation.count != 0 && shown >= invocation.count;
 }
 
+// The lines are written here, on the calling thread, and the nodes are
+// read by the feed's threads: an output that stalls (a pager, a full pipe)
+// holds up only this loop, while the reports pile up in the feed.
 void printJsonLines(CommandContext &context, WatchedNodes &watched)
 {
     const StopRequests stop;
+    const ClosedOutputFails closedOutputFails;
     const Clock::time_point start = Clock::now();
     InputFeed feed(watched.readerPointers());
     context.err << "watching " << nodeList(watched) << "; Ctrl+C stops" << std::endl;
@@ -115,8 +119,11 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
             context.out << json[report.node].line(report.time - start, report.reading) << '\n';
             ++shown;
         }
+        // Every line taken is out before the next wait: a program reading
+        // the pipe sees each report when it comes, however few follow.
         context.out.flush();
-        // A reader that went away (a pipe closed, a full disk) ends the watch.
+        // An output that no one reads any more (a closed pipe) or that
+        // takes nothing (a full disk) ends the watch.
         if (!context.out)
             throw failed("cannot write the reports: the output was closed or is full");
         if (!taken && !countReached(context.invocation, shown))

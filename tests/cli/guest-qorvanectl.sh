@@ -379,17 +379,46 @@ wait_for_watching() {
 watch_lines() {
     grep "\"node\": \"$2\"" "$1" | sed 's/^{"time": [0-9]*\.[0-9]*, "node": "[^"]*", //'
 }
+# The nodes that watch's "watching ..." line in file $1 names, one a line.
+watched_nodes() {
+    sed -n 's/^watching \(.*\); Ctrl+C stops$/\1/p' "$1" | grep -o '/dev/hidraw[0-9]*'
+}
+# Waits until $2 hidraw nodes belong to the stick of serial number $1. uhid
+# puts a device on the bus from a kernel worker, so the node of the second
+# interface may come after list already shows the first.
+wait_for_nodes() {
+    tries=0
+    until [ "$(grep -lx "HID_UNIQ=$1" /sys/class/hidraw/*/device/uevent 2>/dev/null | wc -l)" -eq "$2" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 100 ] && return 1
+        sleep 0.1
+    done
+}
+# 300 reports, so that the buttons go through all 256 states and the
+# throttle through its signed range. The rate is what makes the check hold
+# on a busy machine: the kernel keeps 64 reports for each reader, and the
+# emulator sends at once every report that fell due while it was off the
+# processor, so a guest held up for 64 report periods loses reports
+# whatever watch does. On a two-core host busy with builds, under TCG, the
+# guest was held up for up to 0.4 s (the emulator sent up to 105 reports
+# at once at 300 a second, and a run lost 53). At 25 a second 64 reports
+# take 2.56 s, six times that; the sweep takes 12 s. The pace of a real
+# stick, 1000 a second, is the benchmark's (guest-watch-bench.sh).
 sweep=300
-start_stick "$TMPDIR/watch.state" --axes --second-interface after --serial QS-W --sweep $sweep --rate 300
+rate=25
+start_stick "$TMPDIR/watch.state" --axes --second-interface after --serial QS-W --sweep $sweep --rate $rate
 watch_stick=$started
-if wait_for_sticks 1; then
+if wait_for_sticks 1 && wait_for_nodes QS-W 2; then
     run list --json
     configuration_node=$(sed -n 's/.*"path": "\([^"]*\)".*/\1/p' "$work/out")
     codes_before=$(field "$TMPDIR/watch.state" codes)
     timeout 120 "$ctl" watch --json --count $((2 * sweep)) >"$work/watch.out" 2>"$work/watch.err" &
     watcher=$!
     if wait_for_watching "$work/watch.err"; then
-        other_node=$(sed -n 's/^watching .* and \(\/dev\/hidraw[0-9]*\);.*/\1/p' "$work/watch.err")
+        # watch names the nodes in the order udev lists them, which need
+        # not be the order the emulator made them in: the other node is
+        # whichever is not the configuration node.
+        other_node=$(watched_nodes "$work/watch.err" | grep -vx "$configuration_node" | head -n 1)
         kill -USR1 "$watch_stick"
         run show --json
         show_status=$status
@@ -405,8 +434,10 @@ if wait_for_sticks 1; then
             && cmp -s "$work/expected-other" "$work/shown-other"; then
             pass "watch --json shows every report of both nodes exactly"
         else
-            fail "watch --json (status $watch_status, nodes $configuration_node $other_node, $(wc -l <"$work/shown-configuration") and $(wc -l <"$work/shown-other") of $sweep lines)"
+            fail "watch --json (status $watch_status, configuration node $configuration_node, other node ${other_node:-none}, $(wc -l <"$work/shown-configuration") and $(wc -l <"$work/shown-other") of $sweep lines)"
             diff "$work/expected-configuration" "$work/shown-configuration" | head -n 5
+            diff "$work/expected-other" "$work/shown-other" | head -n 5
+            grep 'swept' "$work/frontend.log" | tail -n 1
             cat "$work/watch.err"
         fi
         if [ "$show_status" -eq 0 ] && [ "$(field "$TMPDIR/watch.state" codes)" = "$expected_codes" ] \
@@ -419,6 +450,35 @@ if wait_for_sticks 1; then
         fail "watch never started watching"
         kill $watcher 2>/dev/null
         cat "$work/watch.err"
+    fi
+
+    # The reader of watch's output goes away (head has its line): watch
+    # says it cannot write and exits 1, where SIGPIPE would end it without
+    # a word. It ends within two reports of head (80 ms at 25 a second);
+    # the bound is 10 s.
+    rm -f "$work/watch.fifo"
+    mkfifo "$work/watch.fifo"
+    head -n 1 "$work/watch.fifo" >"$work/watch.head" &
+    reader=$!
+    "$ctl" watch --json >"$work/watch.fifo" 2>"$work/watch.err" &
+    watcher=$!
+    if wait_for_watching "$work/watch.err"; then
+        kill -USR1 "$watch_stick"
+        tries=0
+        while kill -0 $watcher 2>/dev/null && [ $tries -lt 100 ]; do
+            tries=$((tries + 1))
+            sleep 0.1
+        done
+    fi
+    kill $watcher $reader 2>/dev/null
+    wait $watcher
+    watch_status=$?
+    wait $reader 2>/dev/null
+    if [ "$watch_status" -eq 1 ] && [ -s "$work/watch.head" ] \
+        && grep -q 'cannot write the reports: the output was closed' "$work/watch.err"; then
+        pass "watch whose output pipe closes: exit 1, and why"
+    else
+        fail "watch whose output pipe closes (status $watch_status): $(cat "$work/watch.err")"
     fi
 
     # The stick pulled out while watch runs: a message and exit 1.

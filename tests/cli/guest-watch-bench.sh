@@ -79,6 +79,19 @@ start_and_sweep() {
 # 1. JSON: every report, exactly; its CPU time.
 start_and_sweep /usr/bin/time -f '%U %S %e' -o "$work/json.time" timeout -s INT 30 "$ctl" watch --json --count $reports \
     >"$work/json.out"
+# The nice value of each of watch's threads, once a reader has taken a
+# report (and so has asked for its priority): the readers run ahead where
+# the system lets them.
+tries=0
+until [ -s "$work/json.out" ] || [ $tries -gt 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+done
+watch_pid=$(pgrep -n -f "$ctl watch")
+readers=$(for task in /proc/"$watch_pid"/task/*; do
+    [ "${task##*/}" = "$watch_pid" ] || cut -d' ' -f19 "$task/stat"
+done 2>/dev/null | tr '\n' ' ')
+figure "nice values while it runs: $(cut -d' ' -f19 /proc/"$watch_pid"/stat 2>/dev/null) for the thread that prints, ${readers}for the readers"
 wait $watcher
 status=$?
 shown=$(wc -l <"$work/json.out")

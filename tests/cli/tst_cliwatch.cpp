@@ -9,7 +9,15 @@
 #include <QStringList>
 #include <QTest>
 
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <future>
 #include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +62,20 @@ struct Run {
     QString err;
 };
 
+QStringList withoutTime(const QString &text)
+{
+    static const QRegularExpression time(R"(^\{"time": \d+\.\d{6}, )");
+    QStringList lines;
+    for (QString line : text.split('\n', Qt::SkipEmptyParts))
+        lines << line.replace(time, "{");
+    return lines;
+}
+
+// How long a watch that runs in the background gets for what takes it
+// milliseconds (its first lines, its end after Ctrl+C or a failed write):
+// a hundred times that and more, for a loaded machine and the sanitizers.
+constexpr std::chrono::seconds kBackgroundBound{10};
+
 class WatchBench {
 public:
     MemoryHidBackend backend;
@@ -62,18 +84,178 @@ public:
     {
         std::ostringstream out;
         std::ostringstream err;
-        const HostEnvironment host{[](const char *) -> std::optional<std::string> { return std::nullopt; },
-                                   [] { return std::chrono::system_clock::time_point{}; }};
         Run result;
-        // watch takes no lock, so it never waits for one.
-        result.exitCode = runQorvanectl(
-            arguments, backend, [](int) {}, LockWait{}, host, out, err);
-        static const QRegularExpression time(R"(^\{"time": \d+\.\d{6}, )");
-        for (QString line : QString::fromStdString(out.str()).split('\n', Qt::SkipEmptyParts))
-            result.lines << line.replace(time, "{");
+        result.exitCode = runTo(out, err, arguments);
+        result.lines = withoutTime(QString::fromStdString(out.str()));
         result.err = QString::fromStdString(err.str());
         return result;
     }
+
+    int runTo(std::ostream &out, std::ostream &err, const std::vector<std::string> &arguments)
+    {
+        const HostEnvironment host{[](const char *) -> std::optional<std::string> { return std::nullopt; },
+                                   [] { return std::chrono::system_clock::time_point{}; }};
+        // watch takes no lock, so it never waits for one.
+        return runQorvanectl(
+            arguments, backend, [](int) {}, LockWait{}, host, out, err);
+    }
+};
+
+// A signal's disposition for the life of the object.
+class SignalDisposition {
+public:
+    SignalDisposition(int signal, void (*handler)(int))
+        : m_signal(signal)
+    {
+        struct sigaction action = {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, &m_previous);
+    }
+    ~SignalDisposition() { ::sigaction(m_signal, &m_previous, nullptr); }
+    SignalDisposition(const SignalDisposition &) = delete;
+    SignalDisposition &operator=(const SignalDisposition &) = delete;
+
+private:
+    int m_signal;
+    struct sigaction m_previous = {};
+};
+
+class Pipe {
+public:
+    Pipe()
+    {
+        if (::pipe2(m_fds.data(), O_CLOEXEC) != 0)
+            qFatal("cannot make a pipe");
+    }
+    ~Pipe()
+    {
+        closeReadEnd();
+        ::close(m_fds[1]);
+    }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+
+    int readEnd() const { return m_fds[0]; }
+    int writeEnd() const { return m_fds[1]; }
+    void closeReadEnd()
+    {
+        if (m_fds[0] >= 0)
+            ::close(m_fds[0]);
+        m_fds[0] = -1;
+    }
+
+    // What has come through by the time `lines` lines have, or the bound
+    // has passed.
+    QString readLines(int lines, std::chrono::steady_clock::time_point until)
+    {
+        QByteArray text;
+        while (text.count('\n') < lines) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd readable{readEnd(), POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+                break;
+            std::array<char, 4096> chunk;
+            const ssize_t got = ::read(readEnd(), chunk.data(), chunk.size());
+            if (got <= 0)
+                break;
+            text.append(chunk.data(), got);
+        }
+        return QString::fromUtf8(text);
+    }
+
+private:
+    std::array<int, 2> m_fds{-1, -1};
+};
+
+// Standard output as it is when it is a pipe or a file: what is written
+// reaches the descriptor when it is flushed or its buffer fills (stdio's
+// size), and a write that fails fails the stream.
+class DescriptorOutput : public std::streambuf {
+public:
+    explicit DescriptorOutput(int fd)
+        : m_fd(fd)
+    {
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    }
+
+protected:
+    int overflow(int character) override
+    {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(character, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(character);
+            pbump(1);
+        }
+        return traits_type::not_eof(character);
+    }
+
+    int sync() override
+    {
+        const char *from = pbase();
+        while (from < pptr()) {
+            const ssize_t written = ::write(m_fd, from, static_cast<std::size_t>(pptr() - from));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return -1;
+            from += written;
+        }
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        return 0;
+    }
+
+private:
+    int m_fd;
+    std::array<char, 4096> m_buffer;
+};
+
+// `watch` on a thread of its own, writing to `fd`, stopped as Ctrl+C stops
+// it when it has not ended by itself.
+class BackgroundWatch {
+public:
+    BackgroundWatch(WatchBench &bench, int fd, std::vector<std::string> arguments)
+        : m_buffer(fd)
+        , m_out(&m_buffer)
+    {
+        m_exitCode =
+            std::async(std::launch::async, [this, &bench, arguments] { return bench.runTo(m_out, m_err, arguments); });
+    }
+    ~BackgroundWatch() { stop(); }
+    BackgroundWatch(const BackgroundWatch &) = delete;
+    BackgroundWatch &operator=(const BackgroundWatch &) = delete;
+
+    bool running() const { return m_exitCode.wait_for(std::chrono::seconds(0)) == std::future_status::timeout; }
+
+    // Waits for it to end by itself.
+    bool ended() const { return m_exitCode.wait_for(kBackgroundBound) == std::future_status::ready; }
+
+    // Its exit code, once it has ended.
+    int stop()
+    {
+        if (!m_exitCode.valid())
+            return m_stoppedWith;
+        if (running())
+            std::raise(SIGINT);
+        // A watch that Ctrl+C does not end would hold the test forever.
+        if (m_exitCode.wait_for(kBackgroundBound) != std::future_status::ready)
+            qFatal("watch did not end within %lld s of Ctrl+C", static_cast<long long>(kBackgroundBound.count()));
+        m_stoppedWith = m_exitCode.get();
+        return m_stoppedWith;
+    }
+
+    QString err() const { return QString::fromStdString(m_err.str()); }
+
+private:
+    // Ctrl+C that comes once watch has ended (and put the default back)
+    // must not end the test.
+    SignalDisposition m_interruptIgnored{SIGINT, SIG_IGN};
+    DescriptorOutput m_buffer;
+    std::ostream m_out;
+    std::ostringstream m_err;
+    std::future<int> m_exitCode;
+    int m_stoppedWith = -1;
 };
 
 QStringList linesOf(const Run &run, const QString &node)
@@ -91,6 +273,9 @@ private slots:
     void everyReportOfEveryNodeOfTheStick();
     void countStopsAtOnce();
     void stickGoingAway();
+    void linesReachAPipeWhileItRuns();
+    void closedOutput_data();
+    void closedOutput();
     void stickWithoutAxes();
     void badOptions_data();
     void badOptions();
@@ -183,6 +368,70 @@ void TestCliWatch::stickGoingAway()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.lines.size(), 1);
     QVERIFY2(run.err.contains("qorvanectl: the joystick went away while watching it"), qPrintable(run.err));
+}
+
+// Read over a pipe while watch runs on: each line is there as soon as its
+// report is, not when the buffer fills or watch ends. The stick sends two
+// reports and then nothing, as a stick at rest does.
+void TestCliWatch::linesReachAPipeWhileItRuns()
+{
+    WatchBench bench;
+    MemoryHidBackend::DeviceTraits configuration = stickNode("", "", kConfigurationDescriptor, true);
+    configuration.inputReports = {{0x01, 0x07, 0x00, 0x09, 0x00, 0x00}, {0x01, 0x08, 0x00, 0x0A, 0x00, 0x01}};
+    const QString path = "/dev/memhid" + QString::number(bench.backend.plug(configuration));
+    Pipe pipe;
+    BackgroundWatch watch(bench, pipe.writeEnd(), {"watch", "--json"});
+
+    const QString shown = pipe.readLines(2, std::chrono::steady_clock::now() + kBackgroundBound);
+    const bool runningAfterTheLines = watch.running();
+    const int exitCode = watch.stop();
+    QVERIFY2(runningAfterTheLines, qPrintable(watch.err()));
+    QCOMPARE(withoutTime(shown), (QStringList{
+                                     "{\"node\": \"" + path
+                                         + "\", \"report\": 1, \"axes\": {\"X\": 7, \"Y\": 9}, "
+                                           "\"buttons\": []}",
+                                     "{\"node\": \"" + path
+                                         + "\", \"report\": 1, \"axes\": {\"X\": 8, \"Y\": 10}, "
+                                           "\"buttons\": [1]}",
+                                 }));
+    QCOMPARE(exitCode, 0);
+}
+
+void TestCliWatch::closedOutput_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a pipe whose reader has gone") << true;
+    QTest::newRow("a full disk") << false;
+}
+
+// Without --count only the output can end a watch that no one reads any
+// more: the first line that cannot be written ends it, with exit 1.
+void TestCliWatch::closedOutput()
+{
+    QFETCH(bool, pipe);
+    WatchBench bench;
+    MemoryHidBackend::DeviceTraits configuration = stickNode("", "", kConfigurationDescriptor, true);
+    configuration.inputReports = {{0x01, 0x07, 0x00, 0x09, 0x00, 0x00}};
+    bench.backend.plug(configuration);
+    Pipe reportPipe;
+    reportPipe.closeReadEnd();
+    const int full = pipe ? -1 : ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (!pipe && full < 0)
+        QSKIP("this system has no /dev/full");
+    // The default, whatever the test was started with: a write to the
+    // closed pipe that watch does not expect ends the whole test.
+    const SignalDisposition brokenPipeEnds(SIGPIPE, SIG_DFL);
+    {
+        BackgroundWatch watch(bench, pipe ? reportPipe.writeEnd() : full, {"watch", "--json"});
+        const bool ended = watch.ended();
+        const int exitCode = watch.stop();
+        QVERIFY2(ended, "watch went on writing to an output that takes nothing");
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(watch.err().contains("qorvanectl: cannot write the reports: the output was closed or is full"),
+                 qPrintable(watch.err()));
+    }
+    if (full >= 0)
+        ::close(full);
 }
 
 void TestCliWatch::stickWithoutAxes()

@@ -373,6 +373,7 @@ public:
             return;
         m_sweepStart = std::chrono::steady_clock::now();
         m_swept = 0;
+        m_mostAtOnce = 0;
         m_sweeping = true;
     }
 
@@ -385,10 +386,15 @@ public:
     }
 
     // Sends every report that is due by now, on each node that has axes.
+    // After a while off the processor that is several at once, which reach
+    // a reader's queue together: the sweep's line says how many at most, so
+    // that a report lost to such a burst is told from one lost by a reader.
     bool sendDueReports(std::string *error)
     {
         const auto now = std::chrono::steady_clock::now();
+        std::uint32_t atOnce = 0;
         while (m_sweeping && *nextSweepTime() <= now) {
+            m_mostAtOnce = std::max(m_mostAtOnce, ++atOnce);
             if (m_options.axes && m_device.exists() && !m_device.sendInput(configurationSweepReport(m_swept), error))
                 return false;
             if (m_other.exists() && !m_other.sendInput(otherSweepReport(m_swept), error))
@@ -396,7 +402,8 @@ public:
             if (++m_swept == m_options.sweepCount) {
                 m_sweeping = false;
                 const std::chrono::duration<double> took = std::chrono::steady_clock::now() - m_sweepStart;
-                std::printf("qorvane-uhid-joystick: swept %u input reports a node in %.3f s\n", m_swept, took.count());
+                std::printf("qorvane-uhid-joystick: swept %u input reports a node in %.3f s, at most %u at once\n",
+                            m_swept, took.count(), m_mostAtOnce);
                 std::fflush(stdout);
             }
         }
@@ -534,6 +541,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_lastFrame;
     bool m_sweeping = false;
     std::uint32_t m_swept = 0;
+    std::uint32_t m_mostAtOnce = 0; // the most reports of the sweep sent together on a node
     std::chrono::steady_clock::time_point m_sweepStart;
 };
 
