@@ -79,15 +79,24 @@ now_ns() {
     date +%s%N
 }
 
+# How many commands the loops have finished.
+loop_commands() {
+    awk 'END { print NR }' "$work/loop-x" "$work/loop-y"
+}
+
 # Takes $turns turns of the third program, alternating the rudder's
-# resolution so that each turn writes; one line "milliseconds status" per
-# turn in $1. An outcome other than done or busy fails the run.
+# resolution so that each turn writes; one line "milliseconds went-ahead
+# status" per turn in $1, went-ahead being how many commands the loops
+# finished meanwhile when $2 is "counting" (else 0). An outcome other than
+# done or busy fails the run.
 take_turns() {
     : >"$1"
     turn=0
     others=0
+    went_ahead=0
     while [ "$turn" -lt "$turns" ]; do
         resolution=$((10 + 2 * (turn % 2)))
+        [ "$2" = counting ] && finished=$(loop_commands)
         started=$(now_ns)
         "$ctl" set rudder.resolution=$resolution >/dev/null 2>"$work/err"
         status=$?
@@ -98,7 +107,8 @@ take_turns() {
             others=$((others + 1))
             [ "$others" -le 3 ] && echo "TURNS-BENCH: turn $turn ended with status $status: $(cat "$work/err")"
         fi
-        echo "$(((ended - started) / 1000000)) $status" >>"$1"
+        [ "$2" = counting ] && went_ahead=$(($(loop_commands) - finished))
+        echo "$(((ended - started) / 1000000)) $went_ahead $status" >>"$1"
         turn=$((turn + 1))
     done
 }
@@ -160,13 +170,19 @@ until [ -s "$work/loop-x" ] && [ -s "$work/loop-y" ]; do
 done
 x_before=$(wc -l <"$work/loop-x")
 y_before=$(wc -l <"$work/loop-y")
-take_turns "$work/beside"
+take_turns "$work/beside" counting
 x_during=$(($(wc -l <"$work/loop-x") - x_before))
 y_during=$(($(wc -l <"$work/loop-y") - y_before))
 touch "$work/stop"
 wait $loop_x $loop_y
 summarise "beside two loops" "$work/beside"
 figure "median wait for a turn (median beside the loops less median alone): $(($(cut -d' ' -f1 "$work/beside" | median) - $(cut -d' ' -f1 "$work/alone" | median))) ms"
+# Served in the order they asked, a turn lets at most the loop's command
+# that holds the stick and the other loop's, already waiting, go ahead,
+# and those that came while the program was still starting: many more
+# finished during one turn means that it was passed over.
+figure "loop commands finished during one turn (how many: turns): $(cut -d' ' -f2 "$work/beside" | sort -n | uniq -c |
+    awk '{ printf "%s%s: %s", (NR > 1 ? ", " : ""), $2, $1 }')"
 
 # What the loops got meanwhile: a turn that waits long while they run many
 # commands is one that the others went ahead of.
