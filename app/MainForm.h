@@ -81,7 +81,7 @@ public:
     // Waiting for the joystick while another program holds it
     // (MainFormTurns.cpp). What the window asks of the joystick waits for
     // its turn without blocking the event loop: the system wakes the
-    // window when the joystick is its turn (HidConnection::waitForLock).
+    // window when its turn comes (HidConnection::waitForLock).
     enum class JoystickTask { ReadOnConnection, Write, Defaults, Bootloader };
     // How often a click that waits looks at the clock for its bound; the
     // joystick's own turn needs no look, the system wakes the window.
@@ -137,8 +137,8 @@ private:
     // Queues `task` and tries at once: a joystick that is free runs it now.
     void requestTurn(JoystickTask task);
     void tryTurn();
-    // The joystick is busy: the system is asked to wake the window when it
-    // is its turn, and the wait is said on the status line.
+    // The joystick is busy: the system is asked to wake the window when its
+    // turn comes, and the wait is said on the status line.
     void waitForTurn(const HidResult &busy);
     // The system's wait for the joystick ended.
     void lockWaitEnded(const HidResult &result);

@@ -1,10 +1,10 @@
 // Waiting for the joystick while another program holds it. The window
 // never blocks its event loop for another program: a window manager would
 // take it for hung. It tries the lock once; when the joystick is busy it
-// says that it waits and asks the system to wake it when the joystick is
-// its turn, asleep in the kernel in line with the other programs that wait,
-// never trying again from a timer. Only the joystick's own gaps inside a
-// sequence block it. Every frame the window sends goes out in such a turn.
+// says that it waits and asks the system to wake it when its turn comes,
+// asleep in the kernel with the other programs that wait, never trying
+// again from a timer. Only the joystick's own gaps inside a sequence block
+// it. Every frame the window sends goes out in such a turn.
 #include "MainForm.h"
 
 #include "HidDevice.h"
