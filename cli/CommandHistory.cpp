@@ -3,7 +3,6 @@
 #include "CommandFailure.h"
 #include "PlainText.h"
 
-#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -72,13 +71,7 @@ void CommandHistory::settle(const HidDeviceInfo &joystick, const ParamTable &hel
 
 bool CommandHistory::awaitsSettling(const HidDeviceInfo &joystick) const
 {
-    FileProblem problem;
-    const std::optional<HistoryStore> store = m_keeper.storeOf(joystick, &problem);
-    if (!m_keeper.kept() || !store)
-        return false;
-    const std::vector<StoredEntry> entries = store->entries(&problem);
-    return std::any_of(entries.begin(), entries.end(),
-                       [](const StoredEntry &stored) { return stored.entry && stored.entry->unconfirmed; });
+    return m_keeper.awaitsSettling(joystick);
 }
 
 bool CommandHistory::isEmpty(const HidDeviceInfo &joystick) const

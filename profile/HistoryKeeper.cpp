@@ -3,12 +3,27 @@
 #include "PlainText.h"
 #include "StickIdentity.h"
 
+#include <algorithm>
+
 namespace {
 
 bool turnedOffIn(const EnvironmentLookup &variables)
 {
     const std::optional<std::string> value = variables("QORVANE_NO_HISTORY");
     return value && !value->empty() && *value != "0";
+}
+
+// The entries a read of the joystick may settle, newest first: those above
+// the newest confirmed one, which ends the list. No program begins an entry
+// before it has read the joystick and settled what was there (the window
+// begins none above an unconfirmed one), so only an entry that could not
+// be changed when it was settled is left unconfirmed further down; that one
+// stays so, rather than every read of the joystick reading the whole
+// history while it holds the joystick.
+std::vector<StoredEntry> unsettledEntries(const HistoryStore &store, FileProblem *problem)
+{
+    return store.newestEntries([](const StoredEntry &stored) { return !stored.entry || stored.entry->unconfirmed; },
+                               problem);
 }
 
 } // namespace
@@ -84,7 +99,7 @@ FileProblem HistoryKeeper::settle(const HidDeviceInfo &joystick, const ParamTabl
     // Newest first: what the joystick held after each entry's write is what
     // it holds now, or what the next newer entry found before its own.
     std::optional<StickBlock> heldAfter = StickBlock{held};
-    for (const StoredEntry &stored : store->entries(&problem)) {
+    for (const StoredEntry &stored : unsettledEntries(*store, &problem)) {
         if (!stored.entry) {
             heldAfter.reset(); // what this one found is not known
             continue;
@@ -107,6 +122,17 @@ FileProblem HistoryKeeper::settle(const HidDeviceInfo &joystick, const ParamTabl
         heldAfter = entry.before;
     }
     return problem;
+}
+
+bool HistoryKeeper::awaitsSettling(const HidDeviceInfo &joystick) const
+{
+    FileProblem problem;
+    const std::optional<HistoryStore> store = storeOf(joystick, &problem);
+    if (!m_kept || !store)
+        return false;
+    const std::vector<StoredEntry> entries = unsettledEntries(*store, &problem);
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const StoredEntry &stored) { return stored.entry && stored.entry->unconfirmed; });
 }
 
 std::optional<HistoryStore> HistoryKeeper::storeOf(const HidDeviceInfo &joystick, FileProblem *problem) const

@@ -65,6 +65,9 @@ public:
     // read or changed; nothing to do when it is not kept.
     FileProblem settle(const HidDeviceInfo &joystick, const ParamTable &held) const;
 
+    // Whether an entry of `joystick`'s history awaits a read to settle it.
+    bool awaitsSettling(const HidDeviceInfo &joystick) const;
+
     // The history of `joystick`, for reading it whether or not this program
     // keeps one; nothing, with the reason in *problem, when the environment
     // names no place for it ("neither XDG_STATE_HOME nor HOME is set").

@@ -181,9 +181,18 @@ std::uint64_t HistoryStore::newestSequence() const
 
 std::vector<StoredEntry> HistoryStore::entries(FileProblem *problem) const
 {
+    return newestEntries([](const StoredEntry &) { return true; }, problem);
+}
+
+std::vector<StoredEntry> HistoryStore::newestEntries(const std::function<bool(const StoredEntry &)> &readOn,
+                                                     FileProblem *problem) const
+{
     std::vector<StoredEntry> entries;
-    for (const EntryFile &file : entryFiles(problem))
+    for (const EntryFile &file : entryFiles(problem)) {
         entries.push_back(read(file));
+        if (!readOn(entries.back()))
+            break;
+    }
     return entries;
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ public:
     // Newest first; none when the folder does not exist. When the folder
     // cannot be listed, none, with the reason in *problem.
     std::vector<StoredEntry> entries(FileProblem *problem) const;
+
+    // The same, read one at a time for as long as `readOn` says of the one
+    // just read; the first it says no to is the last returned. A question
+    // about the newest entries need not read all of a long history.
+    std::vector<StoredEntry> newestEntries(const std::function<bool(const StoredEntry &)> &readOn,
+                                           FileProblem *problem) const;
 
     // The newest entry alone, read or not: nothing when there is none. When
     // the folder cannot be listed, nothing, with the reason in *problem.

@@ -643,17 +643,19 @@ private slots:
         QVERIFY(!::writeTookEffect(entry, block(after)));
     }
 
-    // The read after a joystick came back settles every unconfirmed entry:
-    // the newest by what the joystick holds, an older one by what the next
-    // entry found. The confirmed ones are not touched.
+    // The read after a joystick came back settles the unconfirmed entries
+    // above the newest confirmed one: the newest by what the joystick
+    // holds, an older one by what the next entry found. The confirmed one
+    // ends it: what is left unconfirmed below it (a settle that could not
+    // change the file) stays so, unread.
     void settle()
     {
         const QTemporaryDir state;
         const HistoryKeeper keeper({environmentOf({{"XDG_STATE_HOME", state.path().toStdString()}}),
                                     [] { return sys_days{2027y / January / 15} + hours{8}; }},
                                    false);
-        // 1 took (2 found what it wrote), 2 did not (3 found what 2 found),
-        // 3 is confirmed, 4 took (the joystick holds what it wrote).
+        // 1 is left, below 2, which is confirmed; 3 did not take (4 found
+        // what 2 wrote); 4 took (the joystick holds what it wrote).
         const auto entry = [](int number, int before, int written) {
             HistoryEntry made = testEntry(number);
             ParamTable table{};
@@ -664,23 +666,21 @@ private slots:
             return made;
         };
         QVERIFY(keptAs(keeper, entry(1, 10, 11), FrameOutcome::Unknown));
-        QVERIFY(keptAs(keeper, entry(2, 11, 12), FrameOutcome::Unknown));
-        QVERIFY(keptAs(keeper, entry(3, 11, 13), FrameOutcome::Accepted));
-        QVERIFY(keptAs(keeper, entry(4, 13, 14), FrameOutcome::Unknown));
+        QVERIFY(keptAs(keeper, entry(2, 11, 12), FrameOutcome::Accepted));
+        QVERIFY(keptAs(keeper, entry(3, 12, 13), FrameOutcome::Unknown));
+        QVERIFY(keptAs(keeper, entry(4, 12, 14), FrameOutcome::Unknown));
+        QVERIFY(keeper.awaitsSettling(testJoystick()));
         ParamTable now{};
         now.fill(14);
         QVERIFY(!keeper.settle(testJoystick(), now));
+        QVERIFY(!keeper.awaitsSettling(testJoystick()));
 
-        const std::vector<HistoryEntry> entries = entriesOf(keeper);
-        QCOMPARE(entries.size(), std::size_t(3));
-        QStringList commands;
-        for (const HistoryEntry &settled : entries) {
-            QVERIFY(!settled.unconfirmed);
-            commands << QString::fromStdString(settled.command);
-        }
-        QCOMPARE(commands,
-                 QStringList({QStringLiteral("qorvanectl set x.dz-low=4"), QStringLiteral("qorvanectl set x.dz-low=3"),
-                              QStringLiteral("qorvanectl set x.dz-low=1")}));
+        QStringList settled;
+        for (const HistoryEntry &kept : entriesOf(keeper))
+            settled << QString::fromStdString(kept.command) + (kept.unconfirmed ? " (unconfirmed)" : "");
+        QCOMPARE(settled,
+                 QStringList({QStringLiteral("qorvanectl set x.dz-low=4"), QStringLiteral("qorvanectl set x.dz-low=2"),
+                              QStringLiteral("qorvanectl set x.dz-low=1 (unconfirmed)")}));
     }
 };
 
