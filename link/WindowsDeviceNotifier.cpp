@@ -24,14 +24,13 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         auto *notifier = reinterpret_cast<DeviceNotifier *>(GetWindowLongPtrW(window, GWLP_USERDATA));
         const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(lParam);
         if (notifier != nullptr && (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE)) {
-            std::wstring removed;
-            if (wParam == DBT_DEVICEREMOVECOMPLETE && header != nullptr
-                && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
-                removed = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W *>(header)->dbcc_name;
-            }
-            notifier->noteChange(removed);
+            std::wstring path;
+            if (header != nullptr && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE)
+                path = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W *>(header)->dbcc_name;
+            notifier->noteChange(
+                wParam == DBT_DEVICEARRIVAL ? DeviceNotifier::Change::Arrival : DeviceNotifier::Change::Removal, path);
         } else if (notifier != nullptr && wParam == DBT_DEVNODES_CHANGED) {
-            notifier->noteChange({});
+            notifier->noteChange(DeviceNotifier::Change::Arrival, {});
         }
         return TRUE;
     }
@@ -41,11 +40,17 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 DWORD CALLBACK cmCallback(CmNotification, void *context, DWORD action, CmNotifyInterfaceEvent *data, DWORD)
 {
     auto *notifier = static_cast<DeviceNotifier *>(context);
+    const std::wstring path = data != nullptr ? std::wstring(data->SymbolicLink) : std::wstring();
     if (action == kCmNotifyActionInterfaceRemoval)
-        notifier->noteChange(data != nullptr ? std::wstring(data->SymbolicLink) : std::wstring());
+        notifier->noteChange(DeviceNotifier::Change::Removal, path);
     else if (action == kCmNotifyActionInterfaceArrival)
-        notifier->noteChange({});
+        notifier->noteChange(DeviceNotifier::Change::Arrival, path);
     return ERROR_SUCCESS;
+}
+
+VOID CALLBACK lookAgainCallback(void *event, BOOLEAN)
+{
+    SetEvent(static_cast<HANDLE>(event));
 }
 
 } // namespace
@@ -120,7 +125,10 @@ bool DeviceNotifier::startWindowNotification(const HidWarningSink &warn)
 
 void DeviceNotifier::stop()
 {
-    // Waits for a callback that is running right now.
+    // Each waits for a callback that is running right now.
+    if (m_lookAgain != nullptr)
+        DeleteTimerQueueTimer(nullptr, m_lookAgain, INVALID_HANDLE_VALUE);
+    m_lookAgain = nullptr;
     if (m_cmHandle != nullptr)
         m_cmUnregister(m_cmHandle);
     if (m_cfgmgr != nullptr)
@@ -145,17 +153,37 @@ const char *DeviceNotifier::source() const
     return "none";
 }
 
-void DeviceNotifier::noteChange(const std::wstring &removedPath)
+void DeviceNotifier::noteChange(Change change, const std::wstring &path)
 {
-    if (!removedPath.empty()) {
+    if (!path.empty()) {
+        const std::string key = foldCase(toUtf8(path));
         AcquireSRWLockExclusive(&m_lock);
-        m_removed.insert(foldCase(toUtf8(removedPath)));
+        if (change == Change::Arrival) {
+            m_changes.arrived.insert(key);
+        } else {
+            m_changes.arrived.erase(key);
+            m_changes.removed.insert(key);
+        }
         ReleaseSRWLockExclusive(&m_lock);
     }
     SetEvent(m_changed);
 }
 
-std::set<std::string> DeviceNotifier::takeChanges()
+void DeviceNotifier::lookAgainAfter(unsigned milliseconds)
+{
+    if (m_changed == nullptr)
+        return;
+    // Waits for a callback that runs right now, which only sets the event:
+    // none may be left to run once stop() has closed it.
+    if (m_lookAgain != nullptr)
+        DeleteTimerQueueTimer(nullptr, m_lookAgain, INVALID_HANDLE_VALUE);
+    m_lookAgain = nullptr;
+    if (!CreateTimerQueueTimer(&m_lookAgain, nullptr, lookAgainCallback, m_changed, milliseconds, 0,
+                               WT_EXECUTEONLYONCE))
+        m_lookAgain = nullptr;
+}
+
+InterfaceChanges DeviceNotifier::takeChanges()
 {
     // Sent messages are delivered inside PeekMessage whatever the filter;
     // posted ones are taken for our window only, so that a caller's own
@@ -168,11 +196,11 @@ std::set<std::string> DeviceNotifier::takeChanges()
     // Reset before the caller scans: a change during the scan sets it again.
     ResetEvent(m_changed);
 
-    std::set<std::string> removed;
+    InterfaceChanges changes;
     AcquireSRWLockExclusive(&m_lock);
-    removed.swap(m_removed);
+    std::swap(changes, m_changes);
     ReleaseSRWLockExclusive(&m_lock);
-    return removed;
+    return changes;
 }
 
 } // namespace winhid

@@ -15,6 +15,14 @@
 
 namespace winhid {
 
+// What the notifications named since the last look, paths folded to lower
+// case. A notification may name no interface, or name one that is not
+// ready to be listed or opened yet.
+struct InterfaceChanges {
+    std::set<std::string> arrived;
+    std::set<std::string> removed;
+};
+
 class DeviceNotifier {
 public:
     // Sets up the event and one way of being told; `warn` hears why one
@@ -31,14 +39,18 @@ public:
     const char *source() const;
 
     // Delivers the notification window's messages, resets the event and
-    // hands out the interfaces (their paths folded to lower case) reported
-    // gone since the last call.
-    std::set<std::string> takeChanges();
+    // hands out the interfaces reported since the last call.
+    InterfaceChanges takeChanges();
 
     // Called by the notification callbacks, possibly on another thread: a
-    // HID interface arrived or went (`removedPath` names the one that went,
-    // or is empty).
-    void noteChange(const std::wstring &removedPath);
+    // HID interface arrived or went; `path` names it, or is empty.
+    enum class Change { Arrival, Removal };
+    void noteChange(Change change, const std::wstring &path);
+
+    // Sets the event again after `milliseconds`, on a thread of the
+    // system's, for a look at interfaces that were announced before they
+    // could be identified. A later call replaces an earlier one.
+    void lookAgainAfter(unsigned milliseconds);
 
 private:
     bool startCmNotification();
@@ -54,11 +66,15 @@ private:
     HWND m_window = nullptr;
     HDEVNOTIFY m_windowRegistration = nullptr;
 
-    // Interfaces reported gone since the last takeChanges(): a device that
-    // comes back under the same path before the next scan must still get a
-    // new instance key. Written by the callbacks, maybe on another thread.
+    // lookAgainAfter()'s timer, in the process's default timer queue.
+    HANDLE m_lookAgain = nullptr;
+
+    // Interfaces reported since the last takeChanges(). One reported gone
+    // that comes back under the same path before the next scan must still
+    // get a new instance key. Written by the callbacks, maybe on another
+    // thread.
     SRWLOCK m_lock = SRWLOCK_INIT;
-    std::set<std::string> m_removed;
+    InterfaceChanges m_changes;
 };
 
 } // namespace winhid

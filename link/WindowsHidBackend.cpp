@@ -8,11 +8,22 @@
 #include "WindowsHidInput.h"
 #include "WindowsText.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 using namespace winhid;
+
+namespace {
+
+// The looks at an announced interface that is not ready: 0.1 s after the
+// first, then twice as long each time, 12.7 s in all. A device that is
+// still not ready is looked at again with the next notification.
+constexpr int kLooksAtUnready = 8;
+constexpr unsigned kFirstLookAgainMs = 100;
+
+} // namespace
 
 std::unique_ptr<HidBackend> makeSystemHidBackend()
 {
@@ -49,12 +60,33 @@ bool WindowsHidBackend::processChanges()
 {
     if (!m_notifier->isWatching())
         return false;
-    const std::set<std::string> removed = m_notifier->takeChanges();
+    const InterfaceChanges changes = m_notifier->takeChanges();
     const std::vector<HidDeviceInfo> before = devices();
-    for (const std::string &path : removed)
+    for (const std::string &path : changes.removed) {
         m_registry.remove(path);
+        m_unready.erase(path);
+    }
+    // An arrival starts the looks afresh for the interface it names.
+    for (const std::string &path : changes.arrived)
+        m_unready[path] = 0;
     rescan();
     return before != devices();
+}
+
+void WindowsHidBackend::waitForUnready()
+{
+    int fewestLooks = kLooksAtUnready;
+    for (auto unready = m_unready.begin(); unready != m_unready.end();) {
+        int &looks = unready->second;
+        if (m_registry.contains(unready->first) || ++looks >= kLooksAtUnready) {
+            unready = m_unready.erase(unready);
+            continue;
+        }
+        fewestLooks = std::min(fewestLooks, looks);
+        ++unready;
+    }
+    if (fewestLooks < kLooksAtUnready)
+        m_notifier->lookAgainAfter(kFirstLookAgainMs << (fewestLooks - 1));
 }
 
 void WindowsHidBackend::rescan()
@@ -89,15 +121,22 @@ void WindowsHidBackend::rescan()
         if (m_registry.contains(key))
             continue; // identification does not change while the device stays
 
-        // A device that cannot even be opened for its identification (it
-        // went during the scan, say) is left for the next scan.
+        // A device that cannot be opened for its identification yet, or
+        // not be identified whole, is looked at again; one that has had its
+        // looks is listed with what could be had.
         const UniqueHandle handle = openDevice(widePath, 0, nullptr);
+        const bool looksLeft = m_unready.try_emplace(key, 0).first->second + 1 < kLooksAtUnready;
         if (!handle)
             continue;
-        m_registry.add(key, describeInterface(set, deviceData, path, handle.get()));
+        bool whole = false;
+        HidDeviceInfo info = describeInterface(set, deviceData, path, handle.get(), &whole);
+        if (!whole && looksLeft)
+            continue;
+        m_registry.add(key, std::move(info));
     }
     SetupDiDestroyDeviceInfoList(set);
     m_registry.retainOnly(present);
+    waitForUnready();
 }
 
 std::unique_ptr<HidConnection> WindowsHidBackend::openPresent(const HidDeviceInfo &device, HidResult &failure)

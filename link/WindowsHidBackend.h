@@ -28,7 +28,10 @@
 #include "HidResult.h"
 #include "SystemHidBackend.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace winhid {
 class DeviceNotifier;
@@ -64,6 +67,15 @@ private:
     // The registry keeps each interface by its path folded to lower case:
     // Windows spells the same interface in different cases in different places.
     void rescan();
+    // Asks the notifier for another look while an announced interface is
+    // not identified yet; forgets those identified or out of looks.
+    void waitForUnready();
 
     std::unique_ptr<winhid::DeviceNotifier> m_notifier;
+    // Interfaces that were announced, or listed, before they could be
+    // identified (Wine announces a joystick before its node is listed or
+    // opens), with how many looks they had. A notification may not come
+    // again for them, so they get a few more looks of their own, further
+    // apart each time.
+    std::map<std::string, int> m_unready;
 };

@@ -119,14 +119,16 @@ std::uint32_t featureReportByteLength(HANDLE handle)
     return caps.FeatureReportByteLength;
 }
 
-HidDeviceInfo describeInterface(HDEVINFO set, SP_DEVINFO_DATA &deviceData, const std::string &path, HANDLE handle)
+HidDeviceInfo describeInterface(HDEVINFO set, SP_DEVINFO_DATA &deviceData, const std::string &path, HANDLE handle,
+                                bool *whole)
 {
     HidDeviceInfo info;
     info.path = path;
     info.setupClassGuid = setupClassGuid(set, deviceData);
     HIDD_ATTRIBUTES attributes{};
     attributes.Size = sizeof attributes;
-    if (HidD_GetAttributes(handle, &attributes)) {
+    const bool attributesHad = HidD_GetAttributes(handle, &attributes);
+    if (attributesHad) {
         info.vendorId = attributes.VendorID;
         info.productId = attributes.ProductID;
     }
@@ -135,6 +137,7 @@ HidDeviceInfo describeInterface(HDEVINFO set, SP_DEVINFO_DATA &deviceData, const
     info.featureReportByteLength = reports.byteLength;
     info.featureReportIds = std::move(reports.ids);
     info.serialNumber = serialNumberString(handle);
+    *whole = attributesHad && info.featureReportIds.has_value();
     return info;
 }
 
