@@ -139,28 +139,48 @@ screenshot() {
     echo "WINDOW-SCREENSHOT-END"
 }
 
+# Plugs the joystick into the running window as LABEL and waits up to
+# SECONDS for the read on connection; prints how long the first frame took
+# from the plug, looked for every 0.1 s (the Linux window's comes within a
+# second, the Windows window's within a few under TCG).
+plug_into_window() {
+    label=$1 seconds=$2 what=$3
+    plug "$label"
+    plugged=$(date +%s%N)
+    tenths=$((seconds * 10))
+    while [ -z "$(codes)" ] && [ "$tenths" -gt 0 ]; do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    [ -n "$(codes)" ] \
+        && echo "$check_tag: figure: $what: the first frame $((($(date +%s%N) - plugged) / 1000000)) ms after the plug"
+    expect_codes "0010 0012" "$seconds" "$what"
+}
+
 # One run of the scenario. NAME labels its files; the window's program is
-# started by the command in the remaining arguments, with the joystick
-# already plugged; WAIT is how long it may take to show its window.
+# started by the command in the remaining arguments, before the joystick is
+# plugged; WAIT is how long it may take to show its window.
 scenario() {
     name=$1 wait=$2
     shift 2
-    plug "$name-1"
+    state=""
     "$@" >"/run/$name.log" 2>&1 &
     window_pid=$!
     if ! wait_until "$wait" 'window=$("$QORVANE_X11_WINDOW" find "$title")'; then
         check_failed "$name: no window titled '$title' within $wait s: $(tail -n 5 "/run/$name.log")"
         kill "$window_pid" 2>/dev/null
         window_pid=""
-        unplug
         return
     fi
     pass "$name: the window's title is exactly '$title'"
     size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     if [ "$size" = 785x171 ]; then pass "$name: its client area is 785x171"; else check_failed "$name: its client area is $size"; fi
 
-    # Plugged before the start: the read on connection.
-    expect_codes "0010 0012" 120 "$name, plugged before the start"
+    # Plugged once the window is up, as a user who starts it first does; a
+    # first notification that found the joystick not ready yet must not
+    # leave the window waiting for another.
+    expect_light connection grey 30 "$name, started without the joystick"
+    plug_into_window "$name-1" 60 "$name, plugged after the start"
     expect_light connection green 30 "$name, connected"
     expect_light calibration green 10 "$name, calibrated"
     defaults=$(state_value table)
@@ -191,8 +211,7 @@ scenario() {
     # Unplugged and plugged back in while the window is open.
     unplug
     expect_light connection grey 60 "$name, unplugged"
-    plug "$name-2"
-    expect_codes "0010 0012" 120 "$name, plugged in again"
+    plug_into_window "$name-2" 60 "$name, plugged in again"
     expect_light connection green 30 "$name, connected again"
 
     click_bootloader
