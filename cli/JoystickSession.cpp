@@ -3,7 +3,6 @@
 #include "CommandFailure.h"
 #include "CommandHistory.h"
 #include "Commands.h"
-#include "DeviceFilter.h"
 #include "StickChoice.h"
 
 namespace {
@@ -49,13 +48,11 @@ JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joyst
                                  LockWait lockWait, const CommandHistory &history)
     : m_device(backend, joystick)
     , m_lockWait(std::move(lockWait))
-    , m_operations(m_frame, m_record, std::move(pause), m_lockWait)
+    , m_operations(m_frame, connectionTo(m_device), std::move(pause), m_lockWait)
     , m_history(history)
 {
     if (const HidResult access = m_device.checkAccess(); !access)
         throw hidFailure(access, info().path, "opening it");
-    setMatchConstants(m_record);
-    connectJoystick(m_record, &m_device);
 }
 
 void JoystickSession::hold()

@@ -7,7 +7,6 @@
 
 #include "CommandHistory.h"
 #include "DeviceOperations.h"
-#include "DeviceRecords.h"
 #include "HidDevice.h"
 
 #include <functional>
@@ -59,7 +58,6 @@ public:
 
 private:
     HidDevice m_device;
-    t_Device m_record;
     FrameBuffer m_frame{};
     LockWait m_lockWait;
     DeviceOperations m_operations;
