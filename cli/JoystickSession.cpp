@@ -2,8 +2,6 @@
 
 #include "CommandFailure.h"
 #include "CommandHistory.h"
-#include "Commands.h"
-#include "StickChoice.h"
 
 namespace {
 
@@ -109,18 +107,4 @@ HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStill
     if (!outcome)
         throw exchangeFailure(outcome, info().path, "sending the bootloader sequence");
     return sequence.failure;
-}
-
-JoystickSession openJoystick(const CommandContext &context)
-{
-    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device), context.pause,
-                           context.lockWait, context.history);
-}
-
-JoystickSession openJoystickToWrite(const CommandContext &context)
-{
-    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.device);
-    if (!context.invocation.dryRun)
-        context.history.prepare(joystick);
-    return JoystickSession(context.backend, joystick, context.pause, context.lockWait, context.history);
 }
