@@ -1,6 +1,5 @@
 #include "MainForm.h"
 
-#include "DeviceFilter.h"
 #include "HidDeviceController.h"
 #include "WindowHistory.h"
 #include "ui_MainForm.h"
@@ -47,7 +46,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
                      QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMainForm>())
-    , m_operations(CmdBuf, Joystick, std::move(pause), LockWait{}, LockWaiting::Never)
+    , m_pause(std::move(pause))
     , m_history(std::make_unique<WindowHistory>(HostEnvironment::system()))
     , m_clock(std::move(clock))
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ConnectionRecord.h"
 #include "DeviceOperations.h"
-#include "DeviceRecords.h"
 #include "FrameFormat.h"
 #include "HidBackend.h"
 #include "HidResult.h"
@@ -154,8 +154,11 @@ private:
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<HidDeviceController> m_controller;
-    // Builds its frames in CmdBuf and sends them to Joystick.Device.
-    DeviceOperations m_operations;
+    // The operations on the joystick connected now, which build their
+    // frames in CmdBuf. Made afresh for each, since the joystick may come
+    // and go between two of them.
+    DeviceOperations operations();
+    PauseFunction m_pause;
     // Counts the joysticks accepted, so that a late report can tell whether
     // the joystick it concerns is still the one connected.
     unsigned m_connectionSerial = 0;

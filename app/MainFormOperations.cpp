@@ -7,15 +7,22 @@
 
 #include <QTimer>
 
+DeviceOperations TMainForm::operations()
+{
+    // The window never waits for the lock here: it runs its operations in
+    // its turns, where the lock is its own (MainFormTurns.cpp).
+    return DeviceOperations(CmdBuf, connectionOf(Joystick), m_pause, LockWait{}, LockWaiting::Never);
+}
+
 // A header and a ciphered zero payload.
 void TMainForm::ShortCMD(std::uint16_t code, std::uint8_t group)
 {
-    reportResult(m_operations.shortCommand(code, group), TransferKind::Command);
+    reportResult(operations().shortCommand(code, group), TransferKind::Command);
 }
 
 bool TMainForm::preCMD()
 {
-    const OperationResult sent = m_operations.prepare();
+    const OperationResult sent = operations().prepare();
     if (sent.status == OperationResult::Status::NotConnected)
         return false;
     reportResult(sent, TransferKind::Command);
@@ -72,5 +79,5 @@ void TMainForm::restoreDefaults()
     // The joystick's defaults are whatever it restores: known to no one
     // until the next read.
     WindowHistory::Change change = m_history->change(Joystick, "Default", StickBlock::defaults());
-    reportKeptWrite(m_operations.shortCommand(CmdDefaults, kGroup, &change), TransferKind::Command, change.noHistory());
+    reportKeptWrite(operations().shortCommand(CmdDefaults, kGroup, &change), TransferKind::Command, change.noHistory());
 }

@@ -11,7 +11,7 @@ bool TMainForm::Read_Param_DZ()
 {
     // Nothing is shown unless the whole block arrived: the device layer
     // refuses to decode anything less.
-    const BlockReadResult read = m_operations.readParamBlock();
+    const BlockReadResult read = operations().readParamBlock();
     if (!read) {
         // What the grid shows now is not the joystick's.
         m_gridFromJoystick = false;
@@ -61,5 +61,5 @@ void TMainForm::Write_Param_DZ()
             table[tableIndex(row, slot)] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
     }
     WindowHistory::Change change = m_history->change(Joystick, "Write", StickBlock{table});
-    reportKeptWrite(m_operations.writeParamBlock(table, &change), TransferKind::Write, change.noHistory());
+    reportKeptWrite(operations().writeParamBlock(table, &change), TransferKind::Write, change.noHistory());
 }

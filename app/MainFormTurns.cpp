@@ -50,7 +50,7 @@ void TMainForm::requestTurn(JoystickTask task)
 void TMainForm::tryTurn()
 {
     while (!m_waiting.empty()) {
-        const SequenceLock held = m_operations.tryHoldJoystick();
+        const SequenceLock held = operations().tryHoldJoystick();
         if (!held && held.result().status == HidStatus::Busy) {
             giveUpOverdueTasks();
             if (!m_waiting.empty())
@@ -133,7 +133,7 @@ void TMainForm::runWithJoystickHeld(JoystickTask task)
         restoreDefaults();
         break;
     case JoystickTask::Bootloader:
-        reportBootloaderSequence(m_operations.bootloader());
+        reportBootloaderSequence(operations().bootloader());
         break;
     }
 }

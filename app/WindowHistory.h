@@ -8,7 +8,7 @@
 // its own writes since, unless a newer entry of another Qorvane program
 // knows better.
 
-#include "DeviceRecords.h"
+#include "ConnectionRecord.h"
 #include "HeldBlock.h"
 #include "HistoryKeeper.h"
 #include "SettingsChange.h"

@@ -3,8 +3,8 @@
 // for, then write the block as the window's Write does, read it back and
 // compare.
 #include "CommandFailure.h"
+#include "CommandStick.h"
 #include "Commands.h"
-#include "JoystickSession.h"
 #include "ProfileFormat.h"
 #include "SmallFiles.h"
 #include "ValueAssignments.h"
@@ -47,7 +47,7 @@ ProfileValues readAssignmentWords(const std::vector<std::string> &words)
 
 int apply(CommandContext &context, const ProfileValues &wanted)
 {
-    JoystickSession joystick = openJoystickToWrite(context);
+    JoystickSession &joystick = context.stick.session();
     const BlockReadResult current = joystick.readBlock();
     return writeSettings(context, joystick, current, withValues(current.table, wanted));
 }

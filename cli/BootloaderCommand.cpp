@@ -1,6 +1,6 @@
 #include "CommandFailure.h"
+#include "CommandStick.h"
 #include "Commands.h"
-#include "JoystickSession.h"
 #include "TextOutput.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ int runBootloader(CommandContext &context)
                        "  into its bootloader and is no joystick until its firmware is updated or it is\n"
                        "  power-cycled. Save its settings first: qorvanectl save backup.json");
     }
-    JoystickSession joystick = openJoystick(context);
+    JoystickSession &joystick = context.stick.session();
     const HidResult lost = joystick.bootloader([&] { return stillPresent(context.backend, joystick.info()); });
     if (!lost)
         context.err << "the joystick left the bus before its last transfer was through (" << lost.detail << ")\n";

@@ -3,13 +3,13 @@
 // The commands of qorvanectl and the one table of them: a new command is a
 // file that defines its run function, a declaration below and a row in the
 // table (Commands.cpp). The command line, the help and the shell completion
-// are all read from the table.
+// are all read from the table, and so is what each command needs of the
+// joystick, which the dispatcher gets ready for it (CommandStick.h).
 
 #include "HidBackend.h"
-#include "Pause.h"
-#include "SequenceLock.h"
 
 class CommandHistory;
+class CommandStick;
 
 #include <cstddef>
 #include <iosfwd>
@@ -36,8 +36,7 @@ struct Invocation {
 struct CommandContext {
     const Invocation &invocation;
     HidBackend &backend;
-    PauseFunction pause;
-    LockWait lockWait; // how a command waits for a joystick another program holds
+    CommandStick &stick; // the joystick, as the command's row says
     const CommandHistory &history;
     std::ostream &out; // data
     std::ostream &err; // messages
@@ -57,10 +56,30 @@ struct CommandOption {
     bool Invocation::*flag = nullptr;
 };
 
+// What a command needs of the joystick.
+enum class StickNeed {
+    None,             // no joystick at all
+    Chosen,           // the joystick the command line names, unopened
+    Session,          // a session on it (JoystickSession), its access checked
+    WriteSession,     // a Session for a write the history keeps: unless it is a dry run, the history's
+                      // folder is made before the joystick is opened, so that a history that cannot
+                      // be kept stops the command before the first frame
+    HeldWriteSession, // a WriteSession whose lock is taken before the command runs
+};
+
+// When the dispatcher gets the joystick ready.
+enum class StickWhen {
+    BeforeRun,   // before the command runs
+    CommandAsks, // when the command first asks for it, after checking its own input: input that
+                 // is wrong is said without looking for a joystick
+};
+
 struct CommandDefinition {
     const char *name;
     const char *help;
     std::vector<CommandOption> options;
+    StickNeed stickNeed;
+    StickWhen stickWhen;
     // Returns the exit code of a command that did its job (0) and throws a
     // CommandFailure for anything else.
     int (*run)(CommandContext &context);

@@ -1,7 +1,7 @@
 #include "CommandFailure.h"
 #include "CommandHistory.h"
+#include "CommandStick.h"
 #include "Commands.h"
-#include "JoystickSession.h"
 #include "TextOutput.h"
 #include "WriteAndReadBack.h"
 
@@ -9,7 +9,7 @@
 
 int runDefaults(CommandContext &context)
 {
-    JoystickSession joystick = openJoystickToWrite(context);
+    JoystickSession &joystick = context.stick.session();
     // The defaults overwrite the whole block, so it is read first for the
     // history; without one the command sends what the window's Default does.
     std::optional<BlockReadResult> current;

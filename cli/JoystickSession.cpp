@@ -2,9 +2,6 @@
 
 #include "CommandFailure.h"
 #include "CommandHistory.h"
-#include "Commands.h"
-#include "DeviceFilter.h"
-#include "StickChoice.h"
 
 namespace {
 
@@ -49,13 +46,11 @@ JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joyst
                                  LockWait lockWait, const CommandHistory &history)
     : m_device(backend, joystick)
     , m_lockWait(std::move(lockWait))
-    , m_operations(m_frame, m_record, std::move(pause), m_lockWait)
+    , m_operations(m_frame, connectionTo(m_device), std::move(pause), m_lockWait)
     , m_history(history)
 {
     if (const HidResult access = m_device.checkAccess(); !access)
         throw hidFailure(access, info().path, "opening it");
-    setMatchConstants(m_record);
-    connectJoystick(m_record, &m_device);
 }
 
 void JoystickSession::hold()
@@ -112,18 +107,4 @@ HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStill
     if (!outcome)
         throw exchangeFailure(outcome, info().path, "sending the bootloader sequence");
     return sequence.failure;
-}
-
-JoystickSession openJoystick(const CommandContext &context)
-{
-    return JoystickSession(context.backend, selectJoystick(context.backend, context.invocation.device), context.pause,
-                           context.lockWait, context.history);
-}
-
-JoystickSession openJoystickToWrite(const CommandContext &context)
-{
-    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.device);
-    if (!context.invocation.dryRun)
-        context.history.prepare(joystick);
-    return JoystickSession(context.backend, joystick, context.pause, context.lockWait, context.history);
 }

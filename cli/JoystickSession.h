@@ -7,7 +7,6 @@
 
 #include "CommandHistory.h"
 #include "DeviceOperations.h"
-#include "DeviceRecords.h"
 #include "HidDevice.h"
 
 #include <functional>
@@ -15,7 +14,6 @@
 #include <string>
 
 class CommandFailure;
-struct CommandContext;
 
 // The failure of a HID call, for the joystick at `path`: no access (with
 // the advice of accessAdvice()), the joystick went away while `doing`
@@ -59,19 +57,9 @@ public:
 
 private:
     HidDevice m_device;
-    t_Device m_record;
     FrameBuffer m_frame{};
     LockWait m_lockWait;
     DeviceOperations m_operations;
     const CommandHistory &m_history;
     std::optional<SequenceLock> m_held; // goes before the device it locks
 };
-
-// The joystick the command line names (--device), or the only one there
-// is, ready for the command's first frame.
-JoystickSession openJoystick(const CommandContext &context);
-
-// As openJoystick, for a command that writes: unless it is a dry run, the
-// folder of the joystick's history is made first, so that a history that
-// cannot be kept stops the command before the first frame.
-JoystickSession openJoystickToWrite(const CommandContext &context);

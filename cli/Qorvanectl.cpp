@@ -3,6 +3,7 @@
 #include "CommandFailure.h"
 #include "CommandHistory.h"
 #include "CommandLine.h"
+#include "CommandStick.h"
 
 #include <exception>
 #include <ostream>
@@ -23,6 +24,20 @@ void printMessage(std::ostream &err, const std::string &message)
     }
 }
 
+// Runs the command with the joystick got ready as its row says. The
+// joystick is let go as the command returns, before anything is said of
+// how it ended.
+int runCommand(const Invocation &invocation, HidBackend &backend, PauseFunction pause, LockWait lockWait,
+               const CommandHistory &history, std::ostream &out, std::ostream &err)
+{
+    const CommandDefinition &command = *invocation.command;
+    CommandStick stick(command.stickNeed, invocation, backend, std::move(pause), std::move(lockWait), history);
+    CommandContext context{invocation, backend, stick, history, out, err};
+    if (command.stickWhen == StickWhen::BeforeRun)
+        stick.getReady();
+    return command.run(context);
+}
+
 } // namespace
 
 int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
@@ -37,9 +52,9 @@ int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend
         return parsed.exitCode;
 
     const CommandHistory history(host, parsed.invocation->noHistory, commandLineText(arguments));
-    CommandContext context{*parsed.invocation, backend, std::move(pause), std::move(lockWait), history, out, err};
     try {
-        const int exitCode = context.invocation.command->run(context);
+        const int exitCode =
+            runCommand(*parsed.invocation, backend, std::move(pause), std::move(lockWait), history, out, err);
         out.flush();
         return exitCode;
     } catch (const CommandFailure &failure) {

@@ -1,6 +1,6 @@
 #include "CommandFailure.h"
+#include "CommandStick.h"
 #include "Commands.h"
-#include "JoystickSession.h"
 #include "ProfileFormat.h"
 #include "TextOutput.h"
 
@@ -8,7 +8,7 @@
 
 int runShow(CommandContext &context)
 {
-    JoystickSession joystick = openJoystick(context);
+    JoystickSession &joystick = context.stick.session();
     const BlockReadResult read = joystick.readBlock();
     if (context.invocation.json)
         context.out << profileDocument(joystick.info(), read.calibrated, read.table);

@@ -3,8 +3,8 @@
 // overwrites first, so that a second undo returns to where the first began.
 #include "CommandFailure.h"
 #include "CommandHistory.h"
+#include "CommandStick.h"
 #include "Commands.h"
-#include "JoystickSession.h"
 #include "TextOutput.h"
 #include "WriteAndReadBack.h"
 
@@ -39,16 +39,15 @@ int restoreDefaults(CommandContext &context, JoystickSession &joystick, const Bl
 
 int runUndo(CommandContext &context)
 {
-    JoystickSession joystick = openJoystickToWrite(context);
+    // The joystick is held (StickNeed::HeldWriteSession) from before the
+    // history is read until the write made from it has been read back, so
+    // that no other Qorvane program writes in between. The read settles an
+    // entry whose write the joystick left during, which may leave none.
+    JoystickSession &joystick = context.stick.session();
     const auto nothingToPutBack = [&joystick](const char *sent) {
         return failed("the history of " + describeJoystick(joystick.info()) + " has no entry to put back; nothing was "
                       + sent + " to the joystick");
     };
-    // Held from before the history is read until the write made from it
-    // has been read back, so that no other Qorvane program writes in
-    // between. The read settles an entry whose write the joystick left
-    // during, which may leave none.
-    joystick.hold();
     if (context.history.isEmpty(joystick.info()))
         throw nothingToPutBack("sent");
     const BlockReadResult current = joystick.readBlock();

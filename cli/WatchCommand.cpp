@@ -1,10 +1,10 @@
 #include "CommandFailure.h"
+#include "CommandStick.h"
 #include "Commands.h"
 #include "Console.h"
 #include "DeviceFilter.h"
 #include "InputFeed.h"
 #include "JoystickSession.h"
-#include "StickChoice.h"
 #include "TextOutput.h"
 #include "WatchView.h"
 
@@ -210,7 +210,7 @@ void showLive(CommandContext &context, const HidDeviceInfo &joystick, WatchedNod
 
 int runWatch(CommandContext &context)
 {
-    const HidDeviceInfo joystick = selectJoystick(context.backend, context.invocation.device);
+    const HidDeviceInfo &joystick = context.stick.chosen();
     WatchedNodes watched = openInputNodes(context, joystick);
     if (context.invocation.json || !isTerminal(context.out))
         printJsonLines(context, watched);

@@ -2,22 +2,6 @@
 
 #include "FrameFormat.h"
 #include "HidBackend.h"
-#include "HidDevice.h"
-
-void setMatchConstants(t_Device &record)
-{
-    record.VendorID = kJoystickVendorId;
-    record.ProductCode1 = kProductCode1;
-    record.ProductCode2 = kProductCode2;
-    record.ProductName.clear();
-}
-
-void connectJoystick(t_Device &record, HidDevice *device)
-{
-    record.Device = device;
-    record.FeatureLen = static_cast<std::uint8_t>(device->GetCaps().FeatureReportByteLength & 0xFFu);
-    record.ProductName = device->GetProductName();
-}
 
 std::string upperCaseAscii(std::string_view text)
 {
@@ -34,15 +18,15 @@ bool isHidSetupClass(std::string_view setupClassGuid)
     return upperCaseAscii(setupClassGuid) == upperCaseAscii(kHidSetupClassGuid);
 }
 
-bool matchesJoystick(const t_Device &record, std::string_view setupClassGuid, std::uint16_t vendorId,
-                     std::uint16_t productId)
+bool matchesJoystickIds(const JoystickIds &ids, std::string_view setupClassGuid, std::uint16_t vendorId,
+                        std::uint16_t productId)
 {
     if (!isHidSetupClass(setupClassGuid))
         return false;
-    if (vendorId != record.VendorID)
+    if (vendorId != ids.vendorId)
         return false;
     const auto code = static_cast<std::uint16_t>(productId ^ kProductCodeMask);
-    return code == record.ProductCode1 || code == record.ProductCode2;
+    return code == ids.productCode1 || code == ids.productCode2;
 }
 
 bool isConfigurationNode(const HidDeviceInfo &device)
@@ -52,11 +36,9 @@ bool isConfigurationNode(const HidDeviceInfo &device)
 
 std::vector<HidDeviceInfo> matchingJoysticks(const std::vector<HidDeviceInfo> &devices)
 {
-    t_Device record;
-    setMatchConstants(record);
     std::vector<HidDeviceInfo> joysticks;
     for (const HidDeviceInfo &device : devices) {
-        if (matchesJoystick(record, device.setupClassGuid, device.vendorId, device.productId)
+        if (matchesJoystickIds(kJoystickFamily, device.setupClassGuid, device.vendorId, device.productId)
             && isConfigurationNode(device))
             joysticks.push_back(device);
     }
@@ -65,8 +47,6 @@ std::vector<HidDeviceInfo> matchingJoysticks(const std::vector<HidDeviceInfo> &d
 
 std::vector<HidDeviceInfo> nodesOfStick(const std::vector<HidDeviceInfo> &devices, const HidDeviceInfo &joystick)
 {
-    t_Device record;
-    setMatchConstants(record);
     auto sameStick = [&joystick](const HidDeviceInfo &node) {
         if (node.instanceKey == joystick.instanceKey && node.path == joystick.path)
             return true;
@@ -78,7 +58,8 @@ std::vector<HidDeviceInfo> nodesOfStick(const std::vector<HidDeviceInfo> &device
     std::vector<HidDeviceInfo> nodes;
     bool joystickListed = false;
     for (const HidDeviceInfo &device : devices) {
-        if (matchesJoystick(record, device.setupClassGuid, device.vendorId, device.productId) && sameStick(device)) {
+        if (matchesJoystickIds(kJoystickFamily, device.setupClassGuid, device.vendorId, device.productId)
+            && sameStick(device)) {
             joystickListed = joystickListed || device.path == joystick.path;
             nodes.push_back(device);
         }

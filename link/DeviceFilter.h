@@ -1,7 +1,5 @@
 #pragma once
 
-#include "DeviceRecords.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,19 +14,22 @@ inline constexpr std::uint16_t kProductCodeMask = 0xA534;
 inline constexpr std::uint16_t kProductCode1 = 0xF332;
 inline constexpr std::uint16_t kProductCode2 = 0xF333;
 
-void setMatchConstants(t_Device &record);
-
-// Makes `device` the record's connected joystick. The record keeps the low
-// byte of the device's longest feature report length, as the window always
-// has: every frame goes out at that many bytes.
-void connectJoystick(t_Device &record, HidDevice *device);
+// What a joystick is told by: its vendor, and the two codes that its
+// product ID may give XOR kProductCodeMask.
+struct JoystickIds {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productCode1 = 0;
+    std::uint16_t productCode2 = 0;
+};
+inline constexpr JoystickIds kJoystickFamily{kJoystickVendorId, kProductCode1, kProductCode2};
 
 // Only the ASCII letters change; Windows reports the GUID in either case.
 std::string upperCaseAscii(std::string_view text);
 
 bool isHidSetupClass(std::string_view setupClassGuid);
-bool matchesJoystick(const t_Device &record, std::string_view setupClassGuid, std::uint16_t vendorId,
-                     std::uint16_t productId);
+// Whether a HID device with these IDs is a joystick that `ids` tell.
+bool matchesJoystickIds(const JoystickIds &ids, std::string_view setupClassGuid, std::uint16_t vendorId,
+                        std::uint16_t productId);
 
 // Whether the node can carry the joystick's settings: its report descriptor
 // declares feature report 0x59, or could not be read (then nothing speaks

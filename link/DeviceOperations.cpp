@@ -55,8 +55,8 @@ FrameOutcome frameOutcome(const HidResult &sent, const HidDevice &joystick)
     return FrameOutcome::Unknown;
 }
 
-DeviceOperations::DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause, LockWait lockWait,
-                                   LockWaiting waiting)
+DeviceOperations::DeviceOperations(FrameBuffer &frame, JoystickConnection joystick, PauseFunction pause,
+                                   LockWait lockWait, LockWaiting waiting)
     : m_frame(frame)
     , m_joystick(joystick)
     , m_pause(std::move(pause))
@@ -69,25 +69,25 @@ SequenceLock DeviceOperations::holdJoystick() const
 {
     if (m_waiting == LockWaiting::Never)
         return tryHoldJoystick();
-    return SequenceLock(m_joystick.Device, m_lockWait);
+    return SequenceLock(m_joystick.device, m_lockWait);
 }
 
 SequenceLock DeviceOperations::tryHoldJoystick() const
 {
-    return SequenceLock(m_joystick.Device);
+    return SequenceLock(m_joystick.device);
 }
 
 std::size_t DeviceOperations::blockReportLength() const
 {
-    if (!m_joystick.Device)
+    if (!m_joystick.device)
         return 0;
-    return m_joystick.Device->featureTransferSize(kReportId, m_joystick.FeatureLen);
+    return m_joystick.device->featureTransferSize(kReportId, m_joystick.featureLength);
 }
 
 OperationResult DeviceOperations::sendHeld(std::uint16_t command, std::size_t needed, SettingsChange *change,
                                            const std::function<OperationResult()> &thenHeld)
 {
-    if (!m_joystick.Device)
+    if (!m_joystick.device)
         return notConnected(command);
     if (const std::size_t length = blockReportLength(); length < needed)
         return tooShort(command, length);
@@ -96,9 +96,9 @@ OperationResult DeviceOperations::sendHeld(std::uint16_t command, std::size_t ne
         return failed(command, held.result());
     if (change && !change->begin())
         return withheld(command);
-    HidResult sent = m_joystick.Device->SetFeature(m_frame.data(), m_joystick.FeatureLen);
+    HidResult sent = m_joystick.device->SetFeature(m_frame.data(), m_joystick.featureLength);
     if (change)
-        change->end(frameOutcome(sent, *m_joystick.Device));
+        change->end(frameOutcome(sent, *m_joystick.device));
     if (!sent)
         return failed(command, std::move(sent));
     return thenHeld ? thenHeld() : done(command);
@@ -137,7 +137,7 @@ OperationResult DeviceOperations::fetchParamBlock()
     buildReadRequest(m_frame);
     return sendHeld(CmdReadParam, kBlockLength, {}, [this] {
         m_pause(kReplyDelayMs);
-        HidResult fetched = m_joystick.Device->GetFeature(m_frame.data(), m_joystick.FeatureLen);
+        HidResult fetched = m_joystick.device->GetFeature(m_frame.data(), m_joystick.featureLength);
         if (!fetched)
             return failed(CmdReadParam, std::move(fetched));
         if (fetched.transferred < kBlockLength) {

@@ -4,9 +4,9 @@
 // pauses it needs between them. The window and qorvanectl run the same
 // sequences through this class, so both send the same bytes.
 
-#include "DeviceRecords.h"
 #include "FrameFormat.h"
 #include "HidResult.h"
+#include "JoystickConnection.h"
 #include "ParamBlock.h"
 #include "Pause.h"
 #include "SequenceLock.h"
@@ -55,14 +55,16 @@ enum class LockWaiting {
 
 class DeviceOperations {
 public:
-    // Frames are built in `frame` and sent to `joystick.Device` at
-    // `joystick.FeatureLen`; both are read afresh by every operation.
+    // Frames are built in `frame` and sent to `joystick.device` at
+    // `joystick.featureLength`. The connection is fixed for the object's
+    // life: a caller whose joystick comes and goes makes one for each
+    // operation, from the joystick connected then.
     // Every operation holds the joystick's lock (SequenceLock.h) from its
     // first transfer to its last, waiting for it as `waiting` says, the
     // way `lockWait` says; one that cannot get it sends nothing. A caller
     // that must not wait holds the joystick first (tryHoldJoystick()): the
     // operations inside its hold take the lock at once.
-    DeviceOperations(FrameBuffer &frame, const t_Device &joystick, PauseFunction pause, LockWait lockWait = {},
+    DeviceOperations(FrameBuffer &frame, JoystickConnection joystick, PauseFunction pause, LockWait lockWait = {},
                      LockWaiting waiting = LockWaiting::UpToBound);
 
     // Holds the connected joystick for a caller whose sequence spans several
@@ -110,7 +112,7 @@ private:
                              const std::function<OperationResult()> &thenHeld = {});
 
     FrameBuffer &m_frame;
-    const t_Device &m_joystick;
+    JoystickConnection m_joystick;
     PauseFunction m_pause;
     LockWait m_lockWait;
     LockWaiting m_waiting;

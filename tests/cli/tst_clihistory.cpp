@@ -285,6 +285,30 @@ private slots:
         }
     }
 
+    // A dry run writes nothing, so it needs no folder for the history and
+    // goes through where none can be made.
+    void aDryRunNeedsNoHistoryFolder_data()
+    {
+        QTest::addColumn<std::vector<std::string>>("words");
+        QTest::newRow("set") << std::vector<std::string>{"set", "--dry-run", "x.dz-low=4.2"};
+        QTest::newRow("load") << std::vector<std::string>{"load", "--dry-run", "PROFILE"};
+    }
+
+    void aDryRunNeedsNoHistoryFolder()
+    {
+        QFETCH(std::vector<std::string>, words);
+        QTemporaryDir files;
+        const std::vector<std::string> arguments = withFilesIn(files, words);
+        CliBench bench(startingWith(JoystickEmulator::userBlock().table));
+        writeText(files.filePath(QStringLiteral("blocked")).toStdString(), "a file where a folder should be");
+        bench.environment["XDG_STATE_HOME"] = files.filePath(QStringLiteral("blocked")).toStdString();
+
+        const CliRun run = bench.run(arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(run.err.contains(QStringLiteral("dry run: nothing was written to the joystick")));
+        QCOMPARE(bench.codes(), kRead);
+    }
+
     // Each stick keeps its own history under its serial number, which
     // outlives its node: undo puts back what that stick held, after it was
     // plugged in again, and leaves its twin alone.

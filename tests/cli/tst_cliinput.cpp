@@ -197,6 +197,42 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("x.dz-low must be from 0.0 to 25.0")));
     }
 
+    // So do the commands that check a file or a flag first: without a
+    // joystick, the mistake is what is said.
+    void inputIsCheckedBeforeTheJoystick_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // PROFILE: a file that is no profile
+        QTest::addColumn<QString>("message");
+        QTest::newRow("load, no profile") << QStringList{"load", "PROFILE"} << "not a JSON object";
+        QTest::newRow("load, no file") << QStringList{"load", "missing.json"} << "does not exist";
+        QTest::newRow("bootloader without --yes") << QStringList{"bootloader"} << "bootloader needs --yes";
+    }
+
+    void inputIsCheckedBeforeTheJoystick()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        std::vector<std::string> words;
+        for (const QString &argument : arguments) {
+            if (argument == QLatin1String("PROFILE")) {
+                const QString path = dir.filePath(QStringLiteral("profile.json"));
+                std::ofstream(path.toStdString()) << "[1, 2]";
+                words.push_back(path.toStdString());
+            } else if (argument.endsWith(QLatin1String(".json"))) {
+                words.push_back(dir.filePath(argument).toStdString());
+            } else {
+                words.push_back(argument.toStdString());
+            }
+        }
+
+        CliBench bench({}, false);
+        const CliRun run = bench.run(words);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("no joystick found")), qPrintable(run.err));
+    }
+
     void severalJoysticksNeedDevice()
     {
         CliBench bench;

@@ -1,4 +1,3 @@
-#include "DeviceFilter.h"
 #include "DeviceOperations.h"
 #include "HidDevice.h"
 #include "MemoryHidBackend.h"
@@ -10,18 +9,15 @@
 #include <utility>
 #include <vector>
 
-// The first joystick on the bus, open and described as the window holds it.
+// The first joystick on the bus, open at the length the window sends at.
 struct OpenJoystick {
     explicit OpenJoystick(MemoryHidBackend &backend)
         : device(backend, backend.devices().front())
     {
-        setMatchConstants(joystick);
-        joystick.Device = &device;
-        joystick.FeatureLen = 129;
     }
 
     HidDevice device;
-    t_Device joystick;
+    JoystickConnection joystick{&device, 129};
 };
 
 // The read of the parameter block over a device whose reply may come back

@@ -1,4 +1,3 @@
-#include "DeviceFilter.h"
 #include "DeviceOperations.h"
 #include "HidDevice.h"
 #include "MemoryHidBackend.h"
@@ -18,7 +17,7 @@ class TestSequenceLock : public QObject {
     // One program's view of a joystick on the shared in-memory backend.
     struct Program {
         HidDevice device;
-        t_Device record;
+        JoystickConnection joystick{&device, 129};
         FrameBuffer frame{};
         std::vector<int> pauses;
         std::function<void(int)> onPause;
@@ -29,7 +28,7 @@ class TestSequenceLock : public QObject {
         // wait. A wait sleeps its whole time, unless the lock came to it
         // meanwhile: the in-memory bus grants it at once.
         SteadyTime now{};
-        DeviceOperations operations{frame, record,
+        DeviceOperations operations{frame, joystick,
                                     [this](int ms) {
                                         pauses.push_back(ms);
                                         now += std::chrono::milliseconds{ms};
@@ -50,9 +49,6 @@ class TestSequenceLock : public QObject {
         Program(MemoryHidBackend &backend, const HidDeviceInfo &info)
             : device(backend, info)
         {
-            setMatchConstants(record);
-            record.Device = &device;
-            record.FeatureLen = 129;
         }
         int waitedMs() const { return std::accumulate(pauses.begin(), pauses.end(), 0); }
     };

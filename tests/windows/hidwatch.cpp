@@ -66,12 +66,8 @@ std::optional<HidDeviceInfo> firstJoystick(const HidBackend &backend)
 bool readBlock(HidBackend &backend, const HidDeviceInfo &info)
 {
     HidDevice device(backend, info);
-    t_Device joystick;
-    setMatchConstants(joystick);
-    joystick.Device = &device;
-    joystick.FeatureLen = static_cast<std::uint8_t>(info.featureReportByteLength);
     FrameBuffer frame{};
-    DeviceOperations operations(frame, joystick, realPause);
+    DeviceOperations operations(frame, connectionTo(device), realPause);
     if (const OperationResult prepared = operations.prepare(); !prepared) {
         fail("prepare: " + prepared.failure.detail);
         return false;
