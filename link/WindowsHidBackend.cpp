@@ -66,9 +66,14 @@ bool WindowsHidBackend::processChanges()
         m_registry.remove(path);
         m_unready.erase(path);
     }
-    // An arrival starts the looks afresh for the interface it names.
-    for (const std::string &path : changes.arrived)
+    // An arrival starts the looks afresh for the interface it names. One
+    // that is listed already went without a word (Wine under load has let
+    // a removal go untold): what is behind its path now is a new device, to
+    // be identified afresh, and not the one that was opened before.
+    for (const std::string &path : changes.arrived) {
+        m_registry.remove(path);
         m_unready[path] = 0;
+    }
     rescan();
     return before != devices();
 }
