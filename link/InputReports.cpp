@@ -145,6 +145,17 @@ std::uint32_t readBits(const std::uint8_t *data, std::uint32_t offset, unsigned 
     return static_cast<std::uint32_t>(gathered & mask);
 }
 
+// A value as a two's complement number of `bits` bits (1 to 32): the one
+// sign rule, for fields and for Logical Maximum items alike.
+std::int64_t signExtend(std::uint32_t raw, unsigned bits)
+{
+    if (bits == 0 || bits >= 32)
+        return static_cast<std::int32_t>(raw);
+    const std::uint32_t sign = std::uint32_t{1} << (bits - 1);
+    const std::uint32_t value = raw & ((sign << 1) - 1);
+    return (value & sign) != 0 ? std::int64_t{value} - (std::int64_t{sign} << 1) : std::int64_t{value};
+}
+
 bool fits(const InputFieldPlace &place, std::size_t dataBytes)
 {
     return std::uint64_t{place.bitOffset} + place.bitSize <= std::uint64_t{dataBytes} * 8;
@@ -155,15 +166,6 @@ bool fits(const InputFieldPlace &place, std::size_t dataBytes)
 bool isAxisUsagePage(std::uint16_t page)
 {
     return page == kGenericDesktopPage || page == kSimulationPage || page == kGameControlsPage;
-}
-
-std::int64_t signExtend(std::uint32_t raw, unsigned bits)
-{
-    if (bits == 0 || bits >= 32)
-        return static_cast<std::int32_t>(raw);
-    const std::uint32_t sign = std::uint32_t{1} << (bits - 1);
-    const std::uint32_t value = raw & ((sign << 1) - 1);
-    return (value & sign) != 0 ? std::int64_t{value} - (std::int64_t{sign} << 1) : std::int64_t{value};
 }
 
 std::int64_t logicalMaximumOfItem(std::int64_t logicalMinimum, std::uint32_t itemValue, std::size_t itemBytes)

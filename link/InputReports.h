@@ -104,6 +104,3 @@ std::string axisUsageName(std::uint16_t usagePage, std::uint16_t usage);
 // one name ("X#2") so that a name stays a key. For a layout that a system
 // built from its own description of the device.
 void nameAxes(std::vector<InputAxis> &axes);
-
-// A value as a two's complement number of `bits` bits (1 to 32).
-std::int64_t signExtend(std::uint32_t raw, unsigned bits);
