@@ -12,28 +12,18 @@ namespace {
 using namespace descriptor;
 
 constexpr std::size_t kReportSlots = 256;
-// No report is longer: hidraw moves at most 16 KiB at once, so a field
-// beyond this could never arrive and is not kept.
-constexpr std::uint64_t kMaxReportBits = std::uint64_t{16384} * 8;
 constexpr std::uint32_t kMaxFieldBits = 32;
 
 struct GlobalState {
     std::uint16_t usagePage = 0;
     std::int32_t logicalMinimum = 0;
     // Kept as given: whether it is signed depends on the minimum, which may come after it.
-    std::uint32_t logicalMaximumRaw = 0;
-    std::int32_t logicalMaximumSigned = 0;
+    std::uint32_t logicalMaximumItem = 0;
+    std::size_t logicalMaximumBytes = 0;
     std::uint32_t reportSize = 0;
     std::uint32_t reportCount = 0;
     std::uint8_t reportId = 0;
 };
-
-// As the Linux kernel reads it: the maximum is signed when the minimum is
-// below zero, else unsigned, so that "0 to 255" may be written 15 00 25 FF.
-std::int64_t logicalMaximum(const GlobalState &state)
-{
-    return state.logicalMinimum < 0 ? std::int64_t{state.logicalMaximumSigned} : std::int64_t{state.logicalMaximumRaw};
-}
 
 // The usages of the next main item, in the order its fields take them: a
 // single usage or a range each. A usage of four bytes carries its own page.
@@ -155,6 +145,17 @@ std::uint32_t readBits(const std::uint8_t *data, std::uint32_t offset, unsigned 
     return static_cast<std::uint32_t>(gathered & mask);
 }
 
+// A value as a two's complement number of `bits` bits (1 to 32): the one
+// sign rule, for fields and for Logical Maximum items alike.
+std::int64_t signExtend(std::uint32_t raw, unsigned bits)
+{
+    if (bits == 0 || bits >= 32)
+        return static_cast<std::int32_t>(raw);
+    const std::uint32_t sign = std::uint32_t{1} << (bits - 1);
+    const std::uint32_t value = raw & ((sign << 1) - 1);
+    return (value & sign) != 0 ? std::int64_t{value} - (std::int64_t{sign} << 1) : std::int64_t{value};
+}
+
 bool fits(const InputFieldPlace &place, std::size_t dataBytes)
 {
     return std::uint64_t{place.bitOffset} + place.bitSize <= std::uint64_t{dataBytes} * 8;
@@ -167,13 +168,11 @@ bool isAxisUsagePage(std::uint16_t page)
     return page == kGenericDesktopPage || page == kSimulationPage || page == kGameControlsPage;
 }
 
-std::int64_t signExtend(std::uint32_t raw, unsigned bits)
+std::int64_t logicalMaximumOfItem(std::int64_t logicalMinimum, std::uint32_t itemValue, std::size_t itemBytes)
 {
-    if (bits == 0 || bits >= 32)
-        return static_cast<std::int32_t>(raw);
-    const std::uint32_t sign = std::uint32_t{1} << (bits - 1);
-    const std::uint32_t value = raw & ((sign << 1) - 1);
-    return (value & sign) != 0 ? std::int64_t{value} - (std::int64_t{sign} << 1) : std::int64_t{value};
+    if (logicalMinimum >= 0)
+        return itemValue;
+    return itemBytes == 0 ? 0 : signExtend(itemValue, static_cast<unsigned>(itemBytes * 8));
 }
 
 std::string axisUsageName(std::uint16_t usagePage, std::uint16_t usage)
@@ -233,8 +232,8 @@ InputLayout parseInputLayout(const std::uint8_t *data, std::size_t size)
                 state.logicalMinimum = item.signedValue();
                 break;
             case LogicalMaximum:
-                state.logicalMaximumRaw = item.value;
-                state.logicalMaximumSigned = item.signedValue();
+                state.logicalMaximumItem = item.value;
+                state.logicalMaximumBytes = item.dataSize;
                 break;
             case ReportSize:
                 state.reportSize = item.value;
@@ -278,7 +277,7 @@ InputLayout parseInputLayout(const std::uint8_t *data, std::size_t size)
         for (std::uint64_t index = 0; index < state.reportCount; ++index) {
             const std::uint64_t offset = reportBits + index * state.reportSize;
             if (!isData || !variable || !decodable || fields >= kMaxInputFields
-                || offset + state.reportSize > kMaxReportBits)
+                || offset + state.reportSize > kMaxInputReportBits)
                 break;
             const InputFieldPlace place{state.reportId, static_cast<std::uint32_t>(offset),
                                         static_cast<std::uint8_t>(state.reportSize)};
@@ -287,14 +286,16 @@ InputLayout parseInputLayout(const std::uint8_t *data, std::size_t size)
                 layout.buttons.push_back({usage, place});
                 ++fields;
             } else if (isAxisUsagePage(page)) {
-                layout.axes.push_back({{}, page, usage, state.logicalMinimum, logicalMaximum(state), place});
+                const std::int64_t maximum =
+                    logicalMaximumOfItem(state.logicalMinimum, state.logicalMaximumItem, state.logicalMaximumBytes);
+                layout.axes.push_back({{}, page, usage, state.logicalMinimum, maximum, place});
                 ++fields;
             }
         }
         // The bits count whether or not their fields were kept.
         reportBits += std::uint64_t{state.reportSize} * state.reportCount;
-        if (reportBits > kMaxReportBits)
-            reportBits = kMaxReportBits + 1;
+        if (reportBits > kMaxInputReportBits)
+            reportBits = kMaxInputReportBits + 1;
         usages.clear();
     }
     nameAxes(layout.axes);

@@ -23,6 +23,12 @@ inline constexpr std::uint16_t kButtonPage = 0x09;
 // Whether a variable input field of usage page `page` is an axis.
 bool isAxisUsagePage(std::uint16_t page);
 
+// A Logical Maximum item as the Linux kernel reads it: signed when the
+// minimum is below zero, else unsigned at the item's own size, so that
+// "0 to 255" may be written 15 00 25 FF. `itemValue` is the item's data
+// zero-extended, `itemBytes` its size (0, 1, 2 or 4).
+std::int64_t logicalMaximumOfItem(std::int64_t logicalMinimum, std::uint32_t itemValue, std::size_t itemBytes);
+
 // Where a field lies: its report, and its bits counted from the first bit
 // after the report ID byte (which a device that numbers no reports omits).
 struct InputFieldPlace {
@@ -57,6 +63,9 @@ struct InputLayout {
 // A descriptor that declares more fields than this is cut there; no stick
 // comes near it, and the fields of a hostile one stay bounded.
 inline constexpr std::size_t kMaxInputFields = 1024;
+// No report is longer: hidraw moves at most 16 KiB at once, so a field
+// beyond this could never arrive and is not kept.
+inline constexpr std::uint64_t kMaxInputReportBits = std::uint64_t{16384} * 8;
 
 // `data` may be null when `size` is 0.
 InputLayout parseInputLayout(const std::uint8_t *data, std::size_t size);
@@ -95,6 +104,3 @@ std::string axisUsageName(std::uint16_t usagePage, std::uint16_t usage);
 // one name ("X#2") so that a name stays a key. For a layout that a system
 // built from its own description of the device.
 void nameAxes(std::vector<InputAxis> &axes);
-
-// A value as a two's complement number of `bits` bits (1 to 32).
-std::int64_t signExtend(std::uint32_t raw, unsigned bits);

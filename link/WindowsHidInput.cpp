@@ -1,10 +1,12 @@
 #include "WindowsHidInput.h"
 
+#include "InputCapabilities.h"
 #include "WindowsDeviceFile.h"
 #include "WindowsText.h"
 
 #include <algorithm>
-#include <tuple>
+#include <bit>
+#include <optional>
 #include <vector>
 
 namespace winhid {
@@ -16,81 +18,111 @@ namespace {
 // buffer holds more, so that a reader busy for a moment loses none.
 constexpr ULONG kInputBuffers = 512;
 
-// hid.dll gives the axes as value capabilities and the buttons as button
-// capabilities, each one usage or a range of them; a value item of several
-// fields under one usage is a "usage value array", which hid.dll reads only
-// whole and which no stick uses for its axes, so it is left out.
-struct WindowsLayout {
-    InputLayout layout;
-    std::vector<USHORT> axisCollections; // each axis's link collection, for HidP_GetUsageValue
+// hid.dll tells where each field lies only through its own calls, not in
+// the capabilities: each field is set to all ones in a blank report of its
+// ID, and the first bit that comes out set is its place, counted from after
+// the ID byte. Unknown when hid.dll refuses.
+class FieldPlaces {
+public:
+    FieldPlaces(PHIDP_PREPARSED_DATA preparsed, std::size_t reportLength)
+        : m_preparsed(preparsed)
+        , m_report(reportLength)
+    {
+    }
+
+    std::optional<std::uint32_t> ofValue(const HIDP_VALUE_CAPS &value)
+    {
+        if (!blank(value.ReportID))
+            return std::nullopt;
+        const USAGE usage = value.IsRange ? value.Range.UsageMin : value.NotRange.Usage;
+        const ULONG ones = value.BitSize >= 32 ? 0xFFFFFFFFu : (ULONG{1} << value.BitSize) - 1;
+        NTSTATUS status = HidP_SetUsageValue(HidP_Input, value.UsagePage, value.LinkCollection, usage, ones,
+                                             m_preparsed, report(), length());
+        // Several fields under one usage are set only all together.
+        if (status != HIDP_STATUS_SUCCESS && !value.IsRange && value.ReportCount > 1) {
+            std::vector<char> all((std::size_t{value.BitSize} * value.ReportCount + 7) / 8, '\xFF');
+            status = HidP_SetUsageValueArray(HidP_Input, value.UsagePage, value.LinkCollection, usage, all.data(),
+                                             static_cast<USHORT>(std::min<std::size_t>(all.size(), 0xFFFF)),
+                                             m_preparsed, report(), length());
+        }
+        return status == HIDP_STATUS_SUCCESS ? firstSetBit() : std::nullopt;
+    }
+
+    std::optional<std::uint32_t> ofButton(const HIDP_BUTTON_CAPS &button)
+    {
+        if (!blank(button.ReportID))
+            return std::nullopt;
+        USAGE usage = button.IsRange ? button.Range.UsageMin : button.NotRange.Usage;
+        ULONG count = 1;
+        const NTSTATUS status = HidP_SetUsages(HidP_Input, button.UsagePage, button.LinkCollection, &usage, &count,
+                                               m_preparsed, report(), length());
+        return status == HIDP_STATUS_SUCCESS ? firstSetBit() : std::nullopt;
+    }
+
+private:
+    bool blank(UCHAR reportId)
+    {
+        if (m_report.empty())
+            return false;
+        std::fill(m_report.begin(), m_report.end(), 0);
+        m_report[0] = reportId;
+        return true;
+    }
+
+    std::optional<std::uint32_t> firstSetBit() const
+    {
+        for (std::size_t byte = 1; byte < m_report.size(); ++byte) {
+            if (m_report[byte] != 0)
+                return static_cast<std::uint32_t>((byte - 1) * 8 + std::countr_zero(m_report[byte]));
+        }
+        return std::nullopt;
+    }
+
+    PCHAR report() { return reinterpret_cast<PCHAR>(m_report.data()); }
+    ULONG length() const { return static_cast<ULONG>(m_report.size()); }
+
+    PHIDP_PREPARSED_DATA m_preparsed;
+    std::vector<std::uint8_t> m_report;
 };
 
-// A maximum that reads below the minimum is a one- or two-byte item meant
-// unsigned (25 FF for 255), which Windows sign-extends.
-std::int64_t logicalMaximum(const HIDP_VALUE_CAPS &caps)
+// What HIDP_VALUE_CAPS and HIDP_BUTTON_CAPS have alike, under the same names.
+template <typename Caps>
+InputCapability sharedMembers(const Caps &caps)
 {
-    if (caps.LogicalMax >= caps.LogicalMin || caps.LogicalMin < 0 || caps.BitSize == 0 || caps.BitSize > 32)
-        return caps.LogicalMax;
-    const std::uint64_t mask = caps.BitSize >= 32 ? 0xFFFFFFFFu : (std::uint64_t{1} << caps.BitSize) - 1;
-    return static_cast<std::int64_t>(static_cast<std::uint32_t>(caps.LogicalMax) & mask);
+    InputCapability capability;
+    capability.reportId = caps.ReportID;
+    capability.usagePage = caps.UsagePage;
+    capability.isRange = caps.IsRange != 0;
+    capability.usageMin = caps.IsRange ? caps.Range.UsageMin : caps.NotRange.Usage;
+    capability.usageMax = caps.IsRange ? caps.Range.UsageMax : caps.NotRange.Usage;
+    capability.bitField = caps.BitField;
+    capability.dataIndex = caps.IsRange ? caps.Range.DataIndexMin : caps.NotRange.DataIndex;
+    return capability;
 }
 
-// hid.dll does not hand the capabilities out in the order the descriptor
-// declares them (it gives Y before X), so they are put in the order of
-// report, usage page and usage: the same from run to run, and the
-// descriptor's own order for the usual stick.
-void sortByPlace(WindowsLayout &described)
+// The input capabilities as the portable layout builder takes them
+// (InputCapabilities.h), which makes the same layout of them as Linux makes
+// of the descriptor.
+std::vector<InputCapability> inputCapabilities(PHIDP_PREPARSED_DATA preparsed, const HIDP_CAPS &caps)
 {
-    InputLayout &layout = described.layout;
-    std::vector<std::size_t> order(layout.axes.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    auto key = [&layout](std::size_t i) {
-        const InputAxis &axis = layout.axes[i];
-        return std::tuple(axis.place.reportId, axis.usagePage, axis.usage);
-    };
-    std::stable_sort(order.begin(), order.end(), [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
-    std::vector<InputAxis> axes;
-    std::vector<USHORT> collections;
-    for (const std::size_t i : order) {
-        axes.push_back(layout.axes[i]);
-        collections.push_back(described.axisCollections[i]);
-    }
-    layout.axes = std::move(axes);
-    described.axisCollections = std::move(collections);
-    std::stable_sort(layout.buttons.begin(), layout.buttons.end(), [](const InputButton &a, const InputButton &b) {
-        return std::tuple(a.place.reportId, a.number) < std::tuple(b.place.reportId, b.number);
-    });
-}
+    std::vector<InputCapability> capabilities;
+    FieldPlaces places(preparsed, caps.InputReportByteLength);
 
-WindowsLayout describeInput(PHIDP_PREPARSED_DATA preparsed, const HIDP_CAPS &caps)
-{
-    WindowsLayout described;
-    InputLayout &layout = described.layout;
     std::vector<HIDP_VALUE_CAPS> values(caps.NumberInputValueCaps);
     USHORT valueCount = caps.NumberInputValueCaps;
     if (valueCount == 0 || HidP_GetValueCaps(HidP_Input, values.data(), &valueCount, preparsed) != HIDP_STATUS_SUCCESS)
         valueCount = 0;
     for (USHORT i = 0; i < valueCount && i < values.size(); ++i) {
         const HIDP_VALUE_CAPS &value = values[i];
-        layout.usesReportIds = layout.usesReportIds || value.ReportID != 0;
-        if (!isAxisUsagePage(value.UsagePage) || value.BitSize == 0 || value.BitSize > 32)
-            continue;
-        const USAGE first = value.IsRange ? value.Range.UsageMin : value.NotRange.Usage;
-        const USAGE last = value.IsRange ? std::max(value.Range.UsageMin, value.Range.UsageMax) : first;
-        if (!value.IsRange && value.ReportCount > 1)
-            continue;
-        for (unsigned usage = first; usage <= last && layout.axes.size() < kMaxInputFields; ++usage) {
-            InputAxis axis;
-            axis.usagePage = value.UsagePage;
-            axis.usage = static_cast<std::uint16_t>(usage);
-            axis.logicalMinimum = value.LogicalMin;
-            axis.logicalMaximum = logicalMaximum(value);
-            axis.place = {value.ReportID, 0, static_cast<std::uint8_t>(value.BitSize)};
-            layout.axes.push_back(axis);
-            described.axisCollections.push_back(value.LinkCollection);
-        }
+        InputCapability capability = sharedMembers(value);
+        capability.bitSize = value.BitSize;
+        capability.reportCount = value.ReportCount;
+        capability.logicalMin = value.LogicalMin;
+        capability.logicalMax = value.LogicalMax;
+        capability.firstBitOffset = places.ofValue(value);
+        capabilities.push_back(capability);
     }
+
     std::vector<HIDP_BUTTON_CAPS> buttons(caps.NumberInputButtonCaps);
     USHORT buttonCount = caps.NumberInputButtonCaps;
     if (buttonCount == 0
@@ -98,17 +130,15 @@ WindowsLayout describeInput(PHIDP_PREPARSED_DATA preparsed, const HIDP_CAPS &cap
         buttonCount = 0;
     for (USHORT i = 0; i < buttonCount && i < buttons.size(); ++i) {
         const HIDP_BUTTON_CAPS &button = buttons[i];
-        layout.usesReportIds = layout.usesReportIds || button.ReportID != 0;
-        if (button.UsagePage != kButtonPage)
-            continue;
-        const USAGE first = button.IsRange ? button.Range.UsageMin : button.NotRange.Usage;
-        const USAGE last = button.IsRange ? std::max(button.Range.UsageMin, button.Range.UsageMax) : first;
-        for (unsigned usage = first; usage <= last && layout.buttons.size() < kMaxInputFields; ++usage)
-            layout.buttons.push_back({static_cast<std::uint16_t>(usage), {button.ReportID, 0, 1}});
+        InputCapability capability = sharedMembers(button);
+        // hid.dll makes a button of every one-bit field, whose range is 0 to 1.
+        capability.bitSize = 1;
+        capability.logicalMin = 0;
+        capability.logicalMax = 1;
+        capability.firstBitOffset = places.ofButton(button);
+        capabilities.push_back(capability);
     }
-    sortByPlace(described);
-    nameAxes(layout.axes);
-    return described;
+    return capabilities;
 }
 
 // A read that fails this way on an input pipe is the device leaving.
@@ -125,17 +155,15 @@ HidStatus readStatusOf(DWORD error)
 
 class WindowsHidInputReader final : public HidInputReader {
 public:
-    WindowsHidInputReader(UniqueHandle handle, std::string path, UniquePreparsedData preparsed, WindowsLayout layout,
-                          std::size_t reportLength, HANDLE event)
+    WindowsHidInputReader(UniqueHandle handle, std::string path, InputLayout layout, std::size_t reportLength,
+                          HANDLE event)
         : m_handle(std::move(handle))
         , m_path(std::move(path))
-        , m_preparsed(std::move(preparsed))
-        , m_described(std::move(layout))
+        , m_layout(std::move(layout))
         , m_buffer(reportLength)
         , m_event(event)
     {
         m_overlapped.hEvent = m_event;
-        m_usages.resize(HidP_MaxUsageListLength(HidP_Input, kButtonPage, m_preparsed.get()));
     }
 
     ~WindowsHidInputReader() override
@@ -151,7 +179,7 @@ public:
     WindowsHidInputReader(const WindowsHidInputReader &) = delete;
     WindowsHidInputReader &operator=(const WindowsHidInputReader &) = delete;
 
-    const InputLayout &layout() const override { return m_described.layout; }
+    const InputLayout &layout() const override { return m_layout; }
 
     HidResult read(InputReading *reading, std::chrono::milliseconds timeout) override
     {
@@ -181,7 +209,9 @@ public:
         m_pending = false;
         if (!done)
             return failure(error);
-        *reading = decode(std::min<std::size_t>(got, m_buffer.size()));
+        // Windows hands every report with its ID byte first, 0 for an
+        // unnumbered one, as decodeInputReport takes it.
+        *reading = decodeInputReport(m_layout, m_buffer.data(), std::min<std::size_t>(got, m_buffer.size()));
         return HidResult::ok(got);
     }
 
@@ -191,54 +221,10 @@ private:
         return HidResult::failure(readStatusOf(error), "read " + m_path + ": " + systemMessage(error));
     }
 
-    // Windows hands every report with its ID byte first, 0 for an unnumbered one.
-    InputReading decode(std::size_t size)
-    {
-        InputReading reading;
-        if (size == 0)
-            return reading;
-        reading.reportId = m_buffer[0];
-        auto *report = reinterpret_cast<PCHAR>(m_buffer.data());
-        const auto length = static_cast<ULONG>(size);
-        const InputLayout &layout = m_described.layout;
-        for (std::size_t index = 0; index < layout.axes.size(); ++index) {
-            const InputAxis &axis = layout.axes[index];
-            if (axis.place.reportId != reading.reportId)
-                continue;
-            ULONG raw = 0;
-            if (HidP_GetUsageValue(HidP_Input, axis.usagePage, m_described.axisCollections[index], axis.usage, &raw,
-                                   m_preparsed.get(), report, length)
-                != HIDP_STATUS_SUCCESS)
-                continue;
-            const std::int64_t value =
-                axis.logicalMinimum < 0 ? signExtend(raw, axis.place.bitSize) : std::int64_t{raw};
-            reading.axes.push_back({index, value});
-        }
-        if (layout.buttons.empty())
-            return reading;
-        ULONG downCount = static_cast<ULONG>(m_usages.size());
-        const bool listed = !m_usages.empty()
-                            && HidP_GetUsages(HidP_Input, kButtonPage, 0, m_usages.data(), &downCount,
-                                              m_preparsed.get(), report, length)
-                                   == HIDP_STATUS_SUCCESS;
-        if (!listed)
-            return reading;
-        for (std::size_t index = 0; index < layout.buttons.size(); ++index) {
-            const InputButton &button = layout.buttons[index];
-            if (button.place.reportId != reading.reportId)
-                continue;
-            const auto end = m_usages.begin() + std::min<std::size_t>(downCount, m_usages.size());
-            reading.buttons.push_back({index, std::find(m_usages.begin(), end, button.number) != end});
-        }
-        return reading;
-    }
-
     UniqueHandle m_handle;
     std::string m_path;
-    UniquePreparsedData m_preparsed;
-    WindowsLayout m_described;
+    InputLayout m_layout;
     std::vector<std::uint8_t> m_buffer;
-    std::vector<USAGE> m_usages;
     HANDLE m_event;
     OVERLAPPED m_overlapped{};
     bool m_pending = false;
@@ -267,8 +253,8 @@ std::unique_ptr<HidInputReader> openInputReader(const std::string &path, HidResu
         failure = HidResult::failure(HidStatus::TransferFailed, "read " + path + ": " + systemMessage(GetLastError()));
         return nullptr;
     }
-    WindowsLayout layout = describeInput(preparsed.get(), caps);
-    return std::make_unique<WindowsHidInputReader>(std::move(handle), path, std::move(preparsed), std::move(layout),
+    InputLayout layout = inputLayoutFromCapabilities(inputCapabilities(preparsed.get(), caps));
+    return std::make_unique<WindowsHidInputReader>(std::move(handle), path, std::move(layout),
                                                    caps.InputReportByteLength, event);
 }
 
