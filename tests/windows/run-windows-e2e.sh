@@ -185,7 +185,7 @@ status=0
     --guest "$linux_window" \
     --frontend "$frontend" \
     --session "$here/window-session.sh" \
-    --timeout 1500 \
+    --timeout 2400 \
     --env "QORVANE_WINEPREFIX=$prefix" \
     --env "QORVANE_INSTALLER=$(realpath "$installer")" \
     --env "QORVANE_X11_WINDOW=$(realpath "$x11_window")" || status=$?

@@ -294,9 +294,14 @@ user_history='./drive_c/users/*/AppData/Local/Qorvane'
 snapshot() {
     (cd "$WINEPREFIX" && find . -path ./dosdevices -prune -o -path "$user_history" -prune -o ! -name '*.reg' -print | sort) \
         >"/run/$1.files"
+    # An export of HKLM\Software (36000 lines) has taken over 120 s under
+    # TCG with both of the host's cores busy with other work; the time each
+    # took is printed, against a limit with room for that.
     for hive in HKLM HKCU; do
-        timeout -k 5 120 wine reg export "$hive\\Software" "C:\\$1-$hive.reg" /y >/dev/null 2>&1 \
+        started=$(date +%s)
+        timeout -k 5 600 wine reg export "$hive\\Software" "C:\\$1-$hive.reg" /y >/dev/null 2>&1 \
             || check_failed "reg export $hive\\Software failed"
+        echo "$check_tag: figure: reg export $hive\\Software ($1) took $(($(date +%s) - started)) s"
         tr -d '\r\000' <"$WINEPREFIX/drive_c/$1-$hive.reg" \
             | awk '/^\[/ { wine = $0 ~ /^\[HKEY_[A-Z_]*\\Software\\Wine[]\\]/ } !wine' >"/run/$1-$hive.reg"
         rm -f "$WINEPREFIX/drive_c/$1-$hive.reg"
