@@ -1,5 +1,7 @@
 #include "QorvaneApplication.h"
 
+#include "WindowLanguage.h"
+
 #include <QMessageBox>
 
 #include <exception>
@@ -15,6 +17,7 @@ QorvaneApplication::QorvaneApplication(int &argc, char **argv)
     setApplicationVersion(QStringLiteral("1.00"));
     // Wayland compositors match the window to its menu entry and icon by this.
     setDesktopFileName(QStringLiteral("io.github.qorvane.Qorvane"));
+    installWindowTranslations(*this, installedCatalogueFolder());
 }
 
 bool QorvaneApplication::notify(QObject *receiver, QEvent *event)

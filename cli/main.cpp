@@ -1,3 +1,4 @@
+#include "InstalledCatalogue.h"
 #include "LazyHidBackend.h"
 #include "Pause.h"
 #include "Qorvanectl.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char **argv)
 {
+    useInstalledCatalogue();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         LazyHidBackend backend(makeSystemHidBackend);

@@ -9,7 +9,8 @@
 set -eu
 
 # nlohmann-json and CLI11 are header-only: qorvanectl needs them to build only.
-RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev libgl-dev libudev-dev nlohmann-json3-dev libcli11-dev fontconfig fonts-dejavu-core fonts-liberation2"
+# lrelease (qt6-l10n-tools) and msgfmt (gettext) build the catalogues.
+RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev qt6-l10n-tools gettext libgl-dev libudev-dev nlohmann-json3-dev libcli11-dev fontconfig fonts-dejavu-core fonts-liberation2"
 # clang and its runtime build the fuzzers: libclang-rt-dev names the
 # runtime of the release's own clang (14 on Debian 12, 19 on 13), which
 # clang merely recommends. qemu, busybox and cpio boot a real kernel for the

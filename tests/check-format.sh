@@ -16,7 +16,7 @@ fi
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     files=$(git ls-files '*.cpp' '*.h')
 else
-    files=$(find app cli link protocol resources tests -name '*.cpp' -o -name '*.h')
+    files=$(find app cli link profile protocol resources tests translation -name '*.cpp' -o -name '*.h')
 fi
 
 # shellcheck disable=SC2086

@@ -1,0 +1,7 @@
+#pragma once
+
+// Makes translated() answer from the catalogue installed with the program,
+// in the language the user's environment asks for: gettext's LANGUAGE,
+// LC_ALL, LC_MESSAGES and LANG on Linux. Where there is no catalogue for it,
+// every sentence stays English.
+void useInstalledCatalogue();
