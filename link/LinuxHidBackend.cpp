@@ -3,6 +3,7 @@
 #include "HidrawConnection.h"
 #include "HidrawInput.h"
 #include "HidrawSysfs.h"
+#include "Translation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -151,7 +152,7 @@ std::unique_ptr<HidConnection> LinuxHidBackend::openPresent(const HidDeviceInfo 
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int openError = errno;
-        failure = hidraw::resultFromErrno(openError, "open " + device.path);
+        failure = hidraw::resultFromErrno(openError, openStep(device.path));
         return nullptr;
     }
     return hidraw::makeConnection(fd, device.path);
@@ -166,7 +167,7 @@ std::unique_ptr<HidInputReader> LinuxHidBackend::openInputPresent(const HidDevic
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int openError = errno;
-        failure = hidraw::resultFromErrno(openError, "open " + device.path);
+        failure = hidraw::resultFromErrno(openError, openStep(device.path));
         return nullptr;
     }
     return hidraw::makeInputReader(fd, device.path, &failure);
@@ -176,7 +177,8 @@ HidResult LinuxHidBackend::checkAccessPresent(const HidDeviceInfo &device) const
 {
     if (::access(device.path.c_str(), R_OK | W_OK) != 0) {
         const int accessError = errno;
-        return hidraw::resultFromErrno(accessError, "access " + device.path);
+        // TRANSLATORS: A step that failed, for "%1: %2"; %1 is the device's path.
+        return hidraw::resultFromErrno(accessError, withArguments(translated("access %1"), {device.path}));
     }
     return HidResult::ok();
 }
