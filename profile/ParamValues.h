@@ -36,9 +36,15 @@ std::string paramNameList();
 // "0.0 to 25.0", "8 to 12"
 std::string rangeText(int row);
 
-// Why `value` cannot be written to `row` ("must be from 0.0 to 25.0"), or
-// nothing when it can. Dead zones take any number in range: the window's
-// byte conversion rounds it to tenths (2.25 gives 23).
+// Why `value` cannot be written to the value of `slot` and `row`, as a
+// sentence that names it and quotes the value as the user gave it
+// ("x.dz-low must be from 0.0 to 25.0, not 30"), or nothing when it can.
+// Dead zones take any number in range: the window's byte conversion
+// rounds it to tenths (2.25 gives 23).
+std::optional<std::string> valueProblem(int slot, int row, double value, std::string_view given);
+
+// The same check, with the reason alone and in English ("must be from 0.0
+// to 25.0"), for a caller that puts the sentence together itself.
 std::optional<std::string> valueProblem(int row, double value);
 
 // byteToValue limited to the editor's range: a dead-zone byte of 255 shows
