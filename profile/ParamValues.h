@@ -6,6 +6,7 @@
 // set of wanted values changes in the block.
 
 #include "ParamBlock.h"
+#include "Translation.h"
 
 #include <array>
 #include <cstdint>
@@ -19,9 +20,13 @@ inline constexpr std::array<std::string_view, kParamRows> kParamNames{"dz-low", 
 // Slot 3 has no axis behind it but is carried all the same.
 inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{"x",        "y",      "twist",      "slot3",
                                                                      "throttle", "rudder", "left-brake", "right-brake"};
-// What the window calls the slots; empty for the slot without an axis.
+// What the window calls the slots, in English: translated() gives the
+// user's words. Empty for the slot without an axis.
 inline constexpr std::array<std::string_view, kAxisSlots> kAxisTitles{
-    "Axis X", "Axis Y", "Twist", "", "Throttle", "Rudder", "Left Brake", "Right Brake"};
+    translatedLater("Axis X"),     translatedLater("Axis Y"),
+    translatedLater("Twist"),      "",
+    translatedLater("Throttle"),   translatedLater("Rudder"),
+    translatedLater("Left Brake"), translatedLater("Right Brake")};
 
 std::optional<int> axisSlot(std::string_view name);
 std::optional<int> paramRow(std::string_view name);
