@@ -125,10 +125,13 @@ std::unique_ptr<HidInputReader> makeInputReader(int fd, std::string path, HidRes
     }
     InputLayout layout = parseInputLayout(descriptor.value, descriptor.size);
     if (layout.fault != ReportDescriptorFault::None) {
-        return fail(HidResult::failure(HidStatus::TransferFailed,
-                                       "the report descriptor of " + path + " does not parse ("
-                                           + describeReportDescriptorFault(layout.fault) + " at byte "
-                                           + std::to_string(layout.faultOffset) + ")"));
+        // TRANSLATORS: %1 is the device's path, %2 what is wrong with its
+        // report descriptor (such as "truncated item"), %3 where it starts.
+        const std::string pattern = translated("the report descriptor of %1 does not parse (%2 at byte %3)");
+        return fail(
+            HidResult::failure(HidStatus::TransferFailed,
+                               withArguments(pattern, {path, translated(describeReportDescriptorFault(layout.fault)),
+                                                       std::to_string(layout.faultOffset)})));
     }
     if (error)
         *error = HidResult::ok();
