@@ -2,6 +2,7 @@
 
 #include "HidDevice.h"
 #include "ShortCommand.h"
+#include "Translation.h"
 
 #include <string>
 
@@ -141,10 +142,15 @@ OperationResult DeviceOperations::fetchParamBlock()
         if (!fetched)
             return failed(CmdReadParam, std::move(fetched));
         if (fetched.transferred < kBlockLength) {
+            const auto got = static_cast<unsigned long>(fetched.transferred);
+            const std::string why =
+                // TRANSLATORS: %2 is how many bytes the parameter block
+                // takes. English says "bytes" for a reply of 1 too.
+                translatedCount("the reply has %1 bytes, too short for the parameter block (%2)",
+                                "the reply has %1 bytes, too short for the parameter block (%2)", got);
             return failed(CmdReadParam, HidResult::failure(HidStatus::TransferFailed,
-                                                           "the reply has " + std::to_string(fetched.transferred)
-                                                               + " bytes, too short for the parameter block ("
-                                                               + std::to_string(kBlockLength) + ")"));
+                                                           withArguments(why, {std::to_string(fetched.transferred),
+                                                                               std::to_string(kBlockLength)})));
         }
         return done(CmdReadParam);
     });

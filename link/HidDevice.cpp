@@ -1,6 +1,23 @@
 #include "HidDevice.h"
 
+#include "Translation.h"
+
 #include <algorithm>
+
+namespace {
+
+HidResult unplugged(const std::string &path)
+{
+    // TRANSLATORS: %1 is the device's path.
+    return HidResult::failure(HidStatus::DeviceGone, withArguments(translated("%1 has been unplugged"), {path}));
+}
+
+HidResult noFeatureReport()
+{
+    return HidResult::failure(HidStatus::TransferFailed, translated("the device reports no feature report"));
+}
+
+} // namespace
 
 HidDevice::HidDevice(HidBackend &backend, HidDeviceInfo info)
     : m_backend(backend)
@@ -13,13 +30,16 @@ HidDevice::~HidDevice() = default;
 HidResult HidDevice::ensureOpen()
 {
     if (!m_pluggedIn)
-        return HidResult::failure(HidStatus::DeviceGone, m_info.path + " has been unplugged");
+        return unplugged(m_info.path);
     if (m_connection)
         return HidResult::ok();
     HidResult error;
     m_connection = m_backend.open(m_info, &error);
-    if (!m_connection && error.isOk())
-        error = HidResult::failure(HidStatus::TransferFailed, "cannot open " + m_info.path);
+    if (!m_connection && error.isOk()) {
+        // TRANSLATORS: %1 is the device's path.
+        const std::string unopened = translated("cannot open %1");
+        error = HidResult::failure(HidStatus::TransferFailed, withArguments(unopened, {m_info.path}));
+    }
     return m_connection ? HidResult::ok() : error;
 }
 
@@ -34,7 +54,7 @@ std::size_t HidDevice::featureTransferSize(std::uint8_t reportId, std::size_t si
 HidResult HidDevice::SetFeature(const std::uint8_t *data, std::size_t size)
 {
     if (data == nullptr || size == 0)
-        return HidResult::failure(HidStatus::TransferFailed, "the device reports no feature report");
+        return noFeatureReport();
     if (HidResult opened = ensureOpen(); !opened)
         return opened;
     return m_connection->setFeature(data, featureTransferSize(data[0], size));
@@ -43,7 +63,7 @@ HidResult HidDevice::SetFeature(const std::uint8_t *data, std::size_t size)
 HidResult HidDevice::GetFeature(std::uint8_t *data, std::size_t size)
 {
     if (data == nullptr || size == 0)
-        return HidResult::failure(HidStatus::TransferFailed, "the device reports no feature report");
+        return noFeatureReport();
     if (HidResult opened = ensureOpen(); !opened)
         return opened;
     HidResult fetched = m_connection->getFeature(data, featureTransferSize(data[0], size));
@@ -55,7 +75,7 @@ HidResult HidDevice::GetFeature(std::uint8_t *data, std::size_t size)
 HidResult HidDevice::checkAccess() const
 {
     if (!m_pluggedIn)
-        return HidResult::failure(HidStatus::DeviceGone, m_info.path + " has been unplugged");
+        return unplugged(m_info.path);
     return m_backend.checkAccess(m_info);
 }
 

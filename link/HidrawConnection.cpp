@@ -1,5 +1,7 @@
 #include "HidrawConnection.h"
 
+#include "Translation.h"
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -18,6 +20,11 @@ namespace {
 // spill into the other fields and make a different request.
 constexpr std::size_t kMaxTransferSize = _IOC_SIZEMASK;
 static_assert(kMaxTransferSize == 16383);
+
+HidResult lockFailure(const std::string &path, int error)
+{
+    return HidResult::failure(HidStatus::TransferFailed, failureDetail(lockStep(path), std::strerror(error)));
+}
 
 // hidraw moves exactly the length it is given: HIDIOCSFEATURE sends `size`
 // bytes, HIDIOCGFEATURE asks for `size` and returns what the device answered.
@@ -102,8 +109,7 @@ void waitInTheKernel(std::shared_ptr<FlockShared> shared, std::shared_ptr<FlockS
         return;
     }
     const LockGranted granted = std::exchange(wait->granted, nullptr);
-    granted(locked == 0 ? HidResult::ok()
-                        : HidResult::failure(HidStatus::TransferFailed, "lock " + path + ": " + std::strerror(error)));
+    granted(locked == 0 ? HidResult::ok() : lockFailure(path, error));
 }
 
 class HidrawConnection final : public HidConnection {
@@ -122,11 +128,15 @@ public:
     {
         // HIDIOCSFEATURE only reads the buffer; the request is declared
         // read-write because the kernel defines it that way.
-        HidResult sent = transfer(Kind::Set, const_cast<std::uint8_t *>(data), size);
+        HidResult sent = transfer(FeatureDirection::Set, const_cast<std::uint8_t *>(data), size);
         if (sent && sent.transferred < size) {
-            return HidResult::failure(HidStatus::TransferFailed, describe(Kind::Set, data[0]) + ": sent "
-                                                                     + std::to_string(sent.transferred) + " of "
-                                                                     + std::to_string(size) + " bytes");
+            // TRANSLATORS: Why a transfer failed, for "%1: %2". English says
+            // "bytes" for a size of 1 too.
+            const std::string why = translatedCount("sent %1 of %2 bytes", "sent %1 of %2 bytes", size);
+            return HidResult::failure(
+                HidStatus::TransferFailed,
+                failureDetail(describe(FeatureDirection::Set, data[0]),
+                              withArguments(why, {std::to_string(sent.transferred), std::to_string(size)})));
         }
         return sent;
     }
@@ -135,7 +145,7 @@ public:
     {
         // The kernel copies only the bytes of the reply, so whatever lies
         // beyond them in the caller's buffer stays as it was.
-        return transfer(Kind::Get, data, size);
+        return transfer(FeatureDirection::Get, data, size);
     }
 
     // flock on the node: every program that opens the same /dev/hidrawN and
@@ -153,9 +163,12 @@ public:
             return HidResult::ok();
         }
         const int error = errno;
-        if (error == EWOULDBLOCK)
-            return HidResult::failure(HidStatus::Busy, m_path + " is locked by another program");
-        return HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + std::strerror(error));
+        if (error == EWOULDBLOCK) {
+            // TRANSLATORS: %1 is the device's path.
+            const std::string busy = translated("%1 is locked by another program");
+            return HidResult::failure(HidStatus::Busy, withArguments(busy, {m_path}));
+        }
+        return lockFailure(m_path, error);
     }
 
     void unlock() override
@@ -169,7 +182,7 @@ public:
     {
         const std::lock_guard<std::mutex> guard(m_shared->mutex);
         if (m_shared->lockFd < 0) {
-            granted(HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + std::strerror(EBADF)));
+            granted(lockFailure(m_path, EBADF));
             return nullptr;
         }
         // A wait given up that is still in the kernel keeps its place.
@@ -194,28 +207,31 @@ public:
     }
 
 private:
-    enum class Kind { Set, Get };
-
-    std::string describe(Kind kind, std::uint8_t reportId) const
+    std::string describe(FeatureDirection direction, std::uint8_t reportId) const
     {
-        return featureTransferName(kind == Kind::Set ? "set" : "get", reportId, m_path);
+        return featureTransferName(direction, reportId, m_path);
     }
 
-    HidResult transfer(Kind kind, std::uint8_t *data, std::size_t size)
+    HidResult transfer(FeatureDirection direction, std::uint8_t *data, std::size_t size)
     {
         if (data == nullptr || size == 0) {
-            return HidResult::failure(HidStatus::TransferFailed, std::string(kind == Kind::Set ? "set" : "get")
-                                                                     + " feature report on " + m_path
-                                                                     + ": empty buffer");
+            // TRANSLATORS: Why a transfer failed, for "%1: %2".
+            const std::string why = translated("empty buffer");
+            return HidResult::failure(HidStatus::TransferFailed,
+                                      failureDetail(featureTransferName(direction, m_path), why));
         }
-        const std::string what = describe(kind, data[0]);
+        const std::string what = describe(direction, data[0]);
         if (size > kMaxTransferSize) {
-            return HidResult::failure(HidStatus::TransferFailed, what + ": " + std::to_string(size)
-                                                                     + " bytes is more than hidraw moves at once ("
-                                                                     + std::to_string(kMaxTransferSize) + ")");
+            // TRANSLATORS: Why a transfer failed, for "%1: %2". %2 is the
+            // most the kernel's hidraw driver moves in one transfer.
+            const std::string why = translatedCount("%1 bytes is more than hidraw moves at once (%2)",
+                                                    "%1 bytes is more than hidraw moves at once (%2)", size);
+            return HidResult::failure(
+                HidStatus::TransferFailed,
+                failureDetail(what, withArguments(why, {std::to_string(size), std::to_string(kMaxTransferSize)})));
         }
 
-        const unsigned long request = kind == Kind::Set ? HIDIOCSFEATURE(size) : HIDIOCGFEATURE(size);
+        const unsigned long request = direction == FeatureDirection::Set ? HIDIOCSFEATURE(size) : HIDIOCGFEATURE(size);
         int moved = 0;
         do {
             moved = ::ioctl(m_fd, request, data);
@@ -238,7 +254,7 @@ namespace hidraw {
 
 HidResult resultFromErrno(int error, const std::string &what)
 {
-    const std::string detail = what + ": " + std::strerror(error);
+    const std::string detail = failureDetail(what, std::strerror(error));
     switch (error) {
     case EACCES:
     case EPERM:

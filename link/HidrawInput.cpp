@@ -1,6 +1,7 @@
 #include "HidrawInput.h"
 
 #include "HidrawConnection.h"
+#include "Translation.h"
 
 #include <array>
 #include <cerrno>
@@ -44,7 +45,8 @@ public:
         } while (ready < 0 && errno == EINTR);
         if (ready < 0) {
             const int error = errno;
-            return hidraw::resultFromErrno(error, "poll " + m_path);
+            // TRANSLATORS: A step that failed, for "%1: %2"; %1 is the device's path.
+            return hidraw::resultFromErrno(error, withArguments(translated("poll %1"), {m_path}));
         }
         if (ready == 0)
             return HidResult::ok(0);
@@ -57,7 +59,7 @@ public:
 private:
     HidResult gone() const
     {
-        return HidResult::failure(HidStatus::DeviceGone, "read " + m_path + ": the device has been unplugged");
+        return HidResult::failure(HidStatus::DeviceGone, failureDetail(readStep(m_path), unpluggedReason()));
     }
 
     // The oldest report waiting. The node is non-blocking, so that a report
@@ -80,7 +82,7 @@ private:
             // The kernel's answer to a read from a node whose device has gone.
             if (error == EIO)
                 return gone();
-            return hidraw::resultFromErrno(error, "read " + m_path);
+            return hidraw::resultFromErrno(error, readStep(m_path));
         }
         const std::size_t size = static_cast<std::size_t>(got) + (m_layout.usesReportIds ? 0 : 1);
         *reading = decodeInputReport(m_layout, m_buffer.data(), size);
@@ -99,6 +101,10 @@ namespace hidraw {
 
 std::unique_ptr<HidInputReader> makeInputReader(int fd, std::string path, HidResult *error)
 {
+    const auto descriptorUnread = [&path](int ioctlError) {
+        // TRANSLATORS: A step that failed, for "%1: %2"; %1 is the device's path.
+        return resultFromErrno(ioctlError, withArguments(translated("read the report descriptor of %1"), {path}));
+    };
     auto fail = [&](HidResult result) -> std::unique_ptr<HidInputReader> {
         ::close(fd);
         if (error)
@@ -108,21 +114,24 @@ std::unique_ptr<HidInputReader> makeInputReader(int fd, std::string path, HidRes
     int descriptorSize = 0;
     if (::ioctl(fd, HIDIOCGRDESCSIZE, &descriptorSize) < 0) {
         const int ioctlError = errno;
-        return fail(resultFromErrno(ioctlError, "read the report descriptor of " + path));
+        return fail(descriptorUnread(ioctlError));
     }
     hidraw_report_descriptor descriptor{};
     descriptor.size = static_cast<__u32>(descriptorSize) > HID_MAX_DESCRIPTOR_SIZE ? HID_MAX_DESCRIPTOR_SIZE
                                                                                    : static_cast<__u32>(descriptorSize);
     if (::ioctl(fd, HIDIOCGRDESC, &descriptor) < 0) {
         const int ioctlError = errno;
-        return fail(resultFromErrno(ioctlError, "read the report descriptor of " + path));
+        return fail(descriptorUnread(ioctlError));
     }
     InputLayout layout = parseInputLayout(descriptor.value, descriptor.size);
     if (layout.fault != ReportDescriptorFault::None) {
-        return fail(HidResult::failure(HidStatus::TransferFailed,
-                                       "the report descriptor of " + path + " does not parse ("
-                                           + describeReportDescriptorFault(layout.fault) + " at byte "
-                                           + std::to_string(layout.faultOffset) + ")"));
+        // TRANSLATORS: %1 is the device's path, %2 what is wrong with its
+        // report descriptor (such as "truncated item"), %3 where it starts.
+        const std::string pattern = translated("the report descriptor of %1 does not parse (%2 at byte %3)");
+        return fail(
+            HidResult::failure(HidStatus::TransferFailed,
+                               withArguments(pattern, {path, translated(describeReportDescriptorFault(layout.fault)),
+                                                       std::to_string(layout.faultOffset)})));
     }
     if (error)
         *error = HidResult::ok();

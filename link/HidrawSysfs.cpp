@@ -1,6 +1,7 @@
 #include "HidrawSysfs.h"
 
 #include "ReportDescriptor.h"
+#include "Translation.h"
 
 #include <cerrno>
 #include <charconv>
@@ -169,8 +170,12 @@ FeatureReports readFeatureReports(const std::string &hidDeviceDir, const HidWarn
         parseReportLengths(reinterpret_cast<const std::uint8_t *>(descriptor->data()), descriptor->size());
     if (lengths.fault != ReportDescriptorFault::None) {
         if (warn) {
-            warn("refusing the report descriptor in " + path + ": " + describeReportDescriptorFault(lengths.fault)
-                 + " at byte " + std::to_string(lengths.faultOffset));
+            // TRANSLATORS: %1 is the path of the file, %2 what is wrong with
+            // the report descriptor in it (such as "truncated item"), %3
+            // where it starts.
+            const std::string pattern = translated("refusing the report descriptor in %1: %2 at byte %3");
+            warn(withArguments(pattern, {path, translated(describeReportDescriptorFault(lengths.fault)),
+                                         std::to_string(lengths.faultOffset)}));
         }
         return {};
     }

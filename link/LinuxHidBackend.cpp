@@ -3,6 +3,7 @@
 #include "HidrawConnection.h"
 #include "HidrawInput.h"
 #include "HidrawSysfs.h"
+#include "Translation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,11 +38,16 @@ std::unique_ptr<HidBackend> makeSystemHidBackend()
 std::string accessAdvice()
 {
     // A hidraw node belongs to root unless a udev rule says otherwise.
-    return "Install the udev rule 70-qorvane.rules, which gives the user at the seat access to the joystick:\n"
-           "  qorvanectl udev-rule | sudo tee /etc/udev/rules.d/70-qorvane.rules\n"
-           "  sudo udevadm control --reload\n"
-           "  sudo udevadm trigger --subsystem-match=hidraw\n"
-           "or unplug the joystick and plug it in again after installing the rule.";
+    const std::string rule = "70-qorvane.rules";
+    std::string commands = "  qorvanectl udev-rule | sudo tee /etc/udev/rules.d/" + rule + '\n';
+    commands += "  sudo udevadm control --reload\n";
+    commands += "  sudo udevadm trigger --subsystem-match=hidraw";
+    // TRANSLATORS: %1 is the file name of the udev rule; %2 the commands
+    // that install it, one to a line, which the user types as they are.
+    return withArguments(translated("Install the udev rule %1, which gives the user at the seat access to the "
+                                    "joystick:\n%2\nor unplug the joystick and plug it in again after installing "
+                                    "the rule."),
+                         {rule, commands});
 }
 
 void LinuxHidBackend::UdevDeleter::operator()(udev *context) const
@@ -58,7 +64,7 @@ LinuxHidBackend::LinuxHidBackend()
     : m_udev(udev_new())
 {
     if (!m_udev) {
-        warn("udev is not available; no HID devices will be found");
+        warn(translated("udev is not available; no HID devices will be found"));
         return;
     }
     // The monitor comes first: a device that appears during the scan is then
@@ -75,7 +81,7 @@ void LinuxHidBackend::startMonitor()
     m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), daemonRuns ? "udev" : "kernel"));
     if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), kSubsystem, nullptr) < 0
         || udev_monitor_enable_receiving(m_monitor.get()) < 0) {
-        warn("cannot watch for HID devices being plugged in; the list stays as first found");
+        warn(translated("cannot watch for HID devices being plugged in; the list stays as first found"));
         m_monitor.reset();
         return;
     }
@@ -93,7 +99,7 @@ void LinuxHidBackend::rescan()
     // No match on "is initialised": without a udev daemon nothing ever is.
     if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), kSubsystem) < 0
         || udev_enumerate_scan_devices(enumerate.get()) < 0) {
-        warn("cannot list the hidraw devices");
+        warn(translated("cannot list the hidraw devices"));
         return;
     }
     std::set<std::string> present;
@@ -151,7 +157,7 @@ std::unique_ptr<HidConnection> LinuxHidBackend::openPresent(const HidDeviceInfo 
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int openError = errno;
-        failure = hidraw::resultFromErrno(openError, "open " + device.path);
+        failure = hidraw::resultFromErrno(openError, openStep(device.path));
         return nullptr;
     }
     return hidraw::makeConnection(fd, device.path);
@@ -166,7 +172,7 @@ std::unique_ptr<HidInputReader> LinuxHidBackend::openInputPresent(const HidDevic
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int openError = errno;
-        failure = hidraw::resultFromErrno(openError, "open " + device.path);
+        failure = hidraw::resultFromErrno(openError, openStep(device.path));
         return nullptr;
     }
     return hidraw::makeInputReader(fd, device.path, &failure);
@@ -176,7 +182,8 @@ HidResult LinuxHidBackend::checkAccessPresent(const HidDeviceInfo &device) const
 {
     if (::access(device.path.c_str(), R_OK | W_OK) != 0) {
         const int accessError = errno;
-        return hidraw::resultFromErrno(accessError, "access " + device.path);
+        // TRANSLATORS: A step that failed, for "%1: %2"; %1 is the device's path.
+        return hidraw::resultFromErrno(accessError, withArguments(translated("access %1"), {device.path}));
     }
     return HidResult::ok();
 }

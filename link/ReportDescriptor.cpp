@@ -1,6 +1,7 @@
 #include "ReportDescriptor.h"
 
 #include "DescriptorItems.h"
+#include "Translation.h"
 
 #include <algorithm>
 #include <array>
@@ -167,17 +168,24 @@ const char *describeReportDescriptorFault(ReportDescriptorFault fault)
 {
     switch (fault) {
     case ReportDescriptorFault::None:
-        return "no fault";
+        return translatedLater("no fault");
     case ReportDescriptorFault::TruncatedItem:
-        return "truncated item";
+        // TRANSLATORS: An item of a HID report descriptor that ends before
+        // the data it declares.
+        return translatedLater("truncated item");
     case ReportDescriptorFault::ReportIdOutOfRange:
-        return "report ID out of range";
+        // TRANSLATORS: Report ID is an item of a HID report descriptor.
+        return translatedLater("report ID out of range");
     case ReportDescriptorFault::PushOverflow:
-        return "push nested too deep";
+        // TRANSLATORS: Push and Pop are items of a HID report descriptor.
+        return translatedLater("push nested too deep");
     case ReportDescriptorFault::PopUnderflow:
-        return "pop without push";
+        // TRANSLATORS: Push and Pop are items of a HID report descriptor.
+        return translatedLater("pop without push");
     case ReportDescriptorFault::UnbalancedCollection:
-        return "unbalanced collection";
+        // TRANSLATORS: Collection and End Collection are items of a HID
+        // report descriptor, which must come in pairs.
+        return translatedLater("unbalanced collection");
     }
-    return "unknown fault";
+    return translatedLater("unknown fault");
 }

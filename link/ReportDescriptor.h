@@ -47,5 +47,6 @@ ReportLengths parseReportLengths(const std::uint8_t *data, std::size_t size);
 // The feature report length alone; 0 without feature reports or with a fault.
 std::uint32_t featureReportByteLength(const std::uint8_t *data, std::size_t size);
 
-// A short English phrase for logs, e.g. "truncated item".
+// A short English phrase, e.g. "truncated item"; translated() gives it in
+// the user's language.
 const char *describeReportDescriptorFault(ReportDescriptorFault fault);

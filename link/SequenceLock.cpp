@@ -1,11 +1,13 @@
 #include "SequenceLock.h"
 
 #include "HidDevice.h"
+#include "Translation.h"
 
 HidResult lockWaitExpired(const std::string &path)
 {
-    return HidResult::failure(HidStatus::Busy, path + " stayed locked by another program for "
-                                                   + std::to_string(kSequenceLockWaitMs) + " ms");
+    // TRANSLATORS: %1 is the device's path, %2 how long this program waited.
+    const std::string pattern = translated("%1 stayed locked by another program for %2 ms");
+    return HidResult::failure(HidStatus::Busy, withArguments(pattern, {path, std::to_string(kSequenceLockWaitMs)}));
 }
 
 void LockGrant::grant(const HidResult &result)

@@ -9,7 +9,7 @@ HidResult SystemHidBackend::checkStillPresent(const HidDeviceInfo &device) const
 {
     if (device.instanceKey.empty() || m_registry.containsKey(device.instanceKey))
         return HidResult::ok();
-    return HidResult::failure(HidStatus::DeviceGone, device.path + ": the device has been unplugged");
+    return HidResult::failure(HidStatus::DeviceGone, failureDetail(device.path, unpluggedReason()));
 }
 
 std::unique_ptr<HidConnection> SystemHidBackend::open(const HidDeviceInfo &device, HidResult *error)

@@ -52,7 +52,7 @@ HidStatus statusOf(DWORD error)
 
 HidResult openFailure(const std::string &path, DWORD error)
 {
-    return HidResult::failure(statusOf(error), "open " + path + ": " + systemMessage(error));
+    return HidResult::failure(statusOf(error), failureDetail(openStep(path), systemMessage(error)));
 }
 
 } // namespace winhid

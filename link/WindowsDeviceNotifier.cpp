@@ -1,5 +1,6 @@
 #include "WindowsDeviceNotifier.h"
 
+#include "Translation.h"
 #include "WindowsText.h"
 
 #include <dbt.h>
@@ -59,7 +60,7 @@ DeviceNotifier::DeviceNotifier(const HidWarningSink &warn)
 {
     m_changed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (m_changed != nullptr && !startCmNotification() && !startWindowNotification(warn)) {
-        warn("cannot watch for HID devices being plugged in; the list stays as first found");
+        warn(translated("cannot watch for HID devices being plugged in; the list stays as first found"));
         CloseHandle(m_changed);
         m_changed = nullptr;
     }
@@ -115,7 +116,7 @@ bool DeviceNotifier::startWindowNotification(const HidWarningSink &warn)
     HidD_GetHidGuid(&filter.dbcc_classguid);
     m_windowRegistration = RegisterDeviceNotificationW(m_window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
     if (m_windowRegistration == nullptr) {
-        warn("RegisterDeviceNotification: " + systemMessage(GetLastError()));
+        warn(failureDetail("RegisterDeviceNotification", systemMessage(GetLastError())));
         DestroyWindow(m_window);
         m_window = nullptr;
         return false;

@@ -1,5 +1,6 @@
 #include "WindowsHidBackend.h"
 
+#include "Translation.h"
 #include "WindowsDeviceFile.h"
 #include "WindowsDeviceNotifier.h"
 #include "WindowsHidApi.h"
@@ -33,7 +34,7 @@ std::unique_ptr<HidBackend> makeSystemHidBackend()
 std::string accessAdvice()
 {
     // Windows refuses a device that another program holds exclusively.
-    return "Another program may hold the joystick open; close it and try again.";
+    return translated("Another program may hold the joystick open; close it and try again.");
 }
 
 WindowsHidBackend::WindowsHidBackend()
@@ -100,7 +101,8 @@ void WindowsHidBackend::rescan()
     HidD_GetHidGuid(&hidGuid);
     HDEVINFO set = SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (set == INVALID_HANDLE_VALUE) {
-        warn("cannot list the HID devices: " + systemMessage(GetLastError()));
+        // TRANSLATORS: %1 is the system's reason.
+        warn(withArguments(translated("cannot list the HID devices: %1"), {systemMessage(GetLastError())}));
         return;
     }
     std::set<std::string> present;

@@ -1,5 +1,6 @@
 #include "WindowsHidConnection.h"
 
+#include "Translation.h"
 #include "WindowsText.h"
 
 #include <algorithm>
@@ -14,6 +15,11 @@
 namespace winhid {
 
 namespace {
+
+HidResult lockFailure(const std::string &path, DWORD error)
+{
+    return HidResult::failure(HidStatus::TransferFailed, failureDetail(lockStep(path), systemMessage(error)));
+}
 
 // Windows moves a feature report at the device's FeatureReportByteLength and
 // nothing else: a shorter buffer is refused, and the class driver cuts the
@@ -57,9 +63,12 @@ void holdTheMutex(std::shared_ptr<MutexHold> hold, UniqueHandle lock, std::strin
         ReleaseMutex(lock.get());
         hold->holding = false;
     } else if (const LockGranted granted = std::exchange(hold->granted, nullptr)) {
-        granted(woken == WAIT_OBJECT_0 + 1
-                    ? HidResult::failure(HidStatus::Busy, path + ": the wait was given up")
-                    : HidResult::failure(HidStatus::TransferFailed, "lock " + path + ": " + systemMessage(error)));
+        if (woken == WAIT_OBJECT_0 + 1) {
+            // TRANSLATORS: Why a wait for the device failed, for "%1: %2".
+            granted(HidResult::failure(HidStatus::Busy, failureDetail(path, translated("the wait was given up"))));
+        } else {
+            granted(lockFailure(path, error));
+        }
     }
     hold->ended = true;
 }
@@ -103,24 +112,24 @@ public:
 
     HidResult setFeature(const std::uint8_t *data, std::size_t size) override
     {
-        if (HidResult checked = check("set", data, size); !checked)
+        if (HidResult checked = check(FeatureDirection::Set, data, size); !checked)
             return checked;
         const std::size_t moved = std::min(size, m_buffer.size());
         std::fill(m_buffer.begin(), m_buffer.end(), std::uint8_t{0});
         std::memcpy(m_buffer.data(), data, moved);
         if (!HidD_SetFeature(m_handle.get(), m_buffer.data(), static_cast<ULONG>(m_buffer.size())))
-            return failure("set", data[0], GetLastError());
+            return failure(FeatureDirection::Set, data[0], GetLastError());
         return HidResult::ok(moved);
     }
 
     HidResult getFeature(std::uint8_t *data, std::size_t size) override
     {
-        if (HidResult checked = check("get", data, size); !checked)
+        if (HidResult checked = check(FeatureDirection::Get, data, size); !checked)
             return checked;
         std::fill(m_buffer.begin(), m_buffer.end(), std::uint8_t{0});
         m_buffer[0] = data[0];
         if (!HidD_GetFeature(m_handle.get(), m_buffer.data(), static_cast<ULONG>(m_buffer.size())))
-            return failure("get", data[0], GetLastError());
+            return failure(FeatureDirection::Get, data[0], GetLastError());
         const std::size_t moved = std::min(size, m_buffer.size());
         std::memcpy(data, m_buffer.data(), moved);
         return HidResult::ok(moved);
@@ -148,11 +157,13 @@ public:
         case WAIT_ABANDONED:
             m_locked = true;
             return HidResult::ok();
-        case WAIT_TIMEOUT:
-            return HidResult::failure(HidStatus::Busy, m_path + " is locked by another program");
+        case WAIT_TIMEOUT: {
+            // TRANSLATORS: %1 is the device's path.
+            const std::string busy = translated("%1 is locked by another program");
+            return HidResult::failure(HidStatus::Busy, withArguments(busy, {m_path}));
+        }
         default:
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      "lock " + m_path + ": " + systemMessage(GetLastError()));
+            return lockFailure(m_path, GetLastError());
         }
     }
 
@@ -186,8 +197,7 @@ public:
         HANDLE process = GetCurrentProcess();
         HANDLE duplicate = nullptr;
         if (!DuplicateHandle(process, m_lock.get(), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-            granted(
-                HidResult::failure(HidStatus::TransferFailed, "lock " + m_path + ": " + systemMessage(GetLastError())));
+            granted(lockFailure(m_path, GetLastError()));
             return nullptr;
         }
         m_hold = std::make_shared<MutexHold>();
@@ -198,23 +208,28 @@ public:
     }
 
 private:
-    std::string describe(const char *kind, std::uint8_t reportId) const
+    std::string describe(FeatureDirection direction, std::uint8_t reportId) const
     {
-        return featureTransferName(kind, reportId, m_path);
+        return featureTransferName(direction, reportId, m_path);
     }
 
-    HidResult check(const char *kind, const std::uint8_t *data, std::size_t size) const
+    HidResult check(FeatureDirection direction, const std::uint8_t *data, std::size_t size) const
     {
-        if (data == nullptr || size == 0)
+        if (data == nullptr || size == 0) {
+            // TRANSLATORS: Why a transfer failed, for "%1: %2".
+            const std::string why = translated("empty buffer");
             return HidResult::failure(HidStatus::TransferFailed,
-                                      std::string(kind) + " feature report on " + m_path + ": empty buffer");
-        if (m_buffer.empty())
-            return HidResult::failure(HidStatus::TransferFailed,
-                                      describe(kind, data[0]) + ": the device has no feature report");
+                                      failureDetail(featureTransferName(direction, m_path), why));
+        }
+        if (m_buffer.empty()) {
+            // TRANSLATORS: Why a transfer failed, for "%1: %2".
+            const std::string why = translated("the device has no feature report");
+            return HidResult::failure(HidStatus::TransferFailed, failureDetail(describe(direction, data[0]), why));
+        }
         return HidResult::ok();
     }
 
-    HidResult failure(const char *kind, std::uint8_t reportId, DWORD error) const
+    HidResult failure(FeatureDirection direction, std::uint8_t reportId, DWORD error) const
     {
         HidStatus status = statusOf(error);
         // A device that refuses a request and one pulled out mid-request can
@@ -228,7 +243,7 @@ private:
             if (!openDevice(m_widePath, 0, &openError) && statusOf(openError) == HidStatus::DeviceGone)
                 status = HidStatus::DeviceGone;
         }
-        return HidResult::failure(status, describe(kind, reportId) + ": " + systemMessage(error));
+        return HidResult::failure(status, failureDetail(describe(direction, reportId), systemMessage(error)));
     }
 
     // The mutex's name: the path folded to one case (Windows spells it in
@@ -249,8 +264,7 @@ private:
         if (!m_lock) {
             m_lock = UniqueHandle(CreateMutexW(nullptr, FALSE, lockName(m_path).c_str()));
             if (!m_lock)
-                return HidResult::failure(HidStatus::TransferFailed,
-                                          "lock " + m_path + ": " + systemMessage(GetLastError()));
+                return lockFailure(m_path, GetLastError());
         }
         return HidResult::ok();
     }

@@ -1,6 +1,7 @@
 #include "WindowsHidInput.h"
 
 #include "InputCapabilities.h"
+#include "Translation.h"
 #include "WindowsDeviceFile.h"
 #include "WindowsText.h"
 
@@ -218,7 +219,7 @@ public:
 private:
     HidResult failure(DWORD error) const
     {
-        return HidResult::failure(readStatusOf(error), "read " + m_path + ": " + systemMessage(error));
+        return HidResult::failure(readStatusOf(error), failureDetail(readStep(m_path), systemMessage(error)));
     }
 
     UniqueHandle m_handle;
@@ -243,14 +244,18 @@ std::unique_ptr<HidInputReader> openInputReader(const std::string &path, HidResu
     UniquePreparsedData preparsed = preparsedData(handle.get());
     HIDP_CAPS caps{};
     if (!preparsed || HidP_GetCaps(preparsed.get(), &caps) != HIDP_STATUS_SUCCESS) {
-        failure = HidResult::failure(HidStatus::TransferFailed,
-                                     "read the description of " + path + ": " + systemMessage(GetLastError()));
+        const DWORD error = GetLastError();
+        // TRANSLATORS: A step that failed, for "%1: %2": reading what the
+        // device declares of its reports. %1 is the device's path.
+        const std::string step = withArguments(translated("read the description of %1"), {path});
+        failure = HidResult::failure(HidStatus::TransferFailed, failureDetail(step, systemMessage(error)));
         return nullptr;
     }
     HidD_SetNumInputBuffers(handle.get(), kInputBuffers);
     const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (event == nullptr) {
-        failure = HidResult::failure(HidStatus::TransferFailed, "read " + path + ": " + systemMessage(GetLastError()));
+        failure =
+            HidResult::failure(HidStatus::TransferFailed, failureDetail(readStep(path), systemMessage(GetLastError())));
         return nullptr;
     }
     InputLayout layout = inputLayoutFromCapabilities(inputCapabilities(preparsed.get(), caps));

@@ -1,5 +1,7 @@
 #include "WindowsText.h"
 
+#include "Translation.h"
+
 namespace winhid {
 
 std::string toUtf8(const wchar_t *text, std::size_t length)
@@ -53,9 +55,11 @@ std::string systemMessage(DWORD error)
         LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
+    // Windows' own text comes in the user's language already.
     if (text.empty())
-        text = "system error";
-    return text + " (error " + std::to_string(error) + ")";
+        text = translated("system error");
+    // TRANSLATORS: %1 is Windows' own text for an error, %2 its number.
+    return withArguments(translated("%1 (error %2)"), {text, std::to_string(error)});
 }
 
 } // namespace winhid

@@ -2,6 +2,7 @@
 
 #include "PlainText.h"
 #include "ProfileFormat.h"
+#include "Translation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,9 +11,14 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 
 constexpr char kHistoryKey[] = "history";
+constexpr char kTimeKey[] = "time";
+constexpr char kCommandKey[] = "command";
+constexpr char kStickKey[] = "stick";
+constexpr char kBlockKey[] = "block";
+constexpr char kWrittenKey[] = "written";
+constexpr char kUnconfirmedKey[] = "unconfirmed";
 constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kDefaults[] = "defaults";
-constexpr char kUnconfirmedKey[] = "unconfirmed";
 
 std::string blockHex(const ParamTable &table)
 {
@@ -64,6 +70,13 @@ std::optional<StickBlock> blockFromText(const std::string &text)
     return std::nullopt;
 }
 
+std::string notABlock(const char *key)
+{
+    // TRANSLATORS: %1 is a key of the file and %2 the word that stands for
+    // the joystick's own defaults, both as the file spells them.
+    return withArguments(translated("its \"%1\" is neither 24 bytes in hexadecimal nor \"%2\""), {key, kDefaults});
+}
+
 const std::string *textMember(const nlohmann::json &object, const char *key)
 {
     const auto found = object.find(key);
@@ -97,13 +110,13 @@ std::string historyEntryDocument(const HistoryEntry &entry, const HidDeviceInfo 
     if (entry.before.isDefaults())
         document["axes"] = OrderedJson::object();
     OrderedJson history = {
-        {"time", entry.time},
-        {"command", entry.command},
-        {"stick", entry.stick},
-        {"block", blockText(entry.before)},
+        {kTimeKey, entry.time},
+        {kCommandKey, entry.command},
+        {kStickKey, entry.stick},
+        {kBlockKey, blockText(entry.before)},
     };
     if (entry.written)
-        history["written"] = blockText(*entry.written);
+        history[kWrittenKey] = blockText(*entry.written);
     if (entry.unconfirmed)
         history[kUnconfirmedKey] = true;
     document[kHistoryKey] = std::move(history);
@@ -114,45 +127,51 @@ std::optional<HistoryEntry> readHistoryEntry(std::string_view text, std::string 
 {
     const ValueReading profile = readProfile(text);
     if (!profile.values) {
-        *problem = profile.problems.empty() ? "not a profile" : profile.problems.front();
+        *problem = profile.problems.empty() ? translated("not a profile") : profile.problems.front();
         return std::nullopt;
     }
     // readProfile has parsed it already, so this cannot throw.
     const nlohmann::json document = nlohmann::json::parse(text.begin(), text.end());
     const auto history = document.find(kHistoryKey);
     if (history == document.end() || !history->is_object()) {
-        *problem = "a profile, but no history entry (no \"history\" object)";
+        // TRANSLATORS: %1 is a key of the file, as the file spells it.
+        *problem = withArguments(translated("a profile, but no history entry (no \"%1\" object)"), {kHistoryKey});
         return std::nullopt;
     }
-    const std::string *time = textMember(*history, "time");
-    const std::string *command = textMember(*history, "command");
-    const std::string *stick = textMember(*history, "stick");
-    const std::string *block = textMember(*history, "block");
+    const std::string *time = textMember(*history, kTimeKey);
+    const std::string *command = textMember(*history, kCommandKey);
+    const std::string *stick = textMember(*history, kStickKey);
+    const std::string *block = textMember(*history, kBlockKey);
     if (!time || !command || !stick || !block) {
-        *problem = "its \"history\" lacks one of time, command, stick and block";
+        // TRANSLATORS: %1 to %5 are keys of the file, as the file spells them.
+        *problem = withArguments(translated("its \"%1\" lacks one of %2, %3, %4 and %5"),
+                                 {kHistoryKey, kTimeKey, kCommandKey, kStickKey, kBlockKey});
         return std::nullopt;
     }
     const std::optional<StickBlock> before = blockFromText(*block);
     if (!before) {
-        *problem = "its \"block\" is neither 24 bytes in hexadecimal nor \"defaults\"";
+        *problem = notABlock(kBlockKey);
         return std::nullopt;
     }
     if (!axesShowBlock(*profile.values, *before)) {
-        *problem = "its axes do not show the bytes of its \"block\"";
+        // TRANSLATORS: %1 is a key of the file, as the file spells it.
+        *problem = withArguments(translated("its axes do not show the bytes of its \"%1\""), {kBlockKey});
         return std::nullopt;
     }
     std::optional<StickBlock> written;
-    if (const auto member = history->find("written"); member != history->end()) {
+    if (const auto member = history->find(kWrittenKey); member != history->end()) {
         if (member->is_string())
             written = blockFromText(member->get_ref<const std::string &>());
         if (!written) {
-            *problem = "its \"written\" is neither 24 bytes in hexadecimal nor \"defaults\"";
+            *problem = notABlock(kWrittenKey);
             return std::nullopt;
         }
     }
     const auto unconfirmed = history->find(kUnconfirmedKey);
     if (unconfirmed != history->end() && !unconfirmed->is_boolean()) {
-        *problem = "its \"unconfirmed\" is neither true nor false";
+        // TRANSLATORS: %1 is a key of the file; %2 and %3 are JSON's words
+        // for yes and no. All three stay as the file spells them.
+        *problem = withArguments(translated("its \"%1\" is neither %2 nor %3"), {kUnconfirmedKey, "true", "false"});
         return std::nullopt;
     }
     const auto calibrated = document.find("calibrated");

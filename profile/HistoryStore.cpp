@@ -1,6 +1,7 @@
 #include "HistoryStore.h"
 
 #include "HidDeviceInfo.h"
+#include "Translation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,6 +18,10 @@ constexpr std::size_t kLargestEntry = 64 * 1024;
 // that a long product name or serial stays within every file system's limit.
 constexpr std::size_t kLongestFolderName = 64;
 constexpr char kEntrySuffix[] = ".json";
+// Where each system says the user's state goes.
+constexpr char kStateVariable[] = "XDG_STATE_HOME";
+constexpr char kHomeVariable[] = "HOME";
+constexpr char kWindowsStateVariable[] = "LOCALAPPDATA";
 
 fs::path pathFromUtf8(const std::string &text)
 {
@@ -93,19 +98,21 @@ std::optional<std::uint64_t> entrySequence(const std::string &fileName)
 std::optional<fs::path> historyDirectory(const EnvironmentLookup &environment, StateLayout layout, std::string *problem)
 {
     if (layout == StateLayout::Windows) {
-        if (const std::optional<std::string> appData = nonEmpty(environment, "LOCALAPPDATA"))
+        if (const std::optional<std::string> appData = nonEmpty(environment, kWindowsStateVariable))
             return pathFromUtf8(*appData) / "Qorvane" / "history";
-        *problem = "LOCALAPPDATA is not set";
+        // TRANSLATORS: %1 is the name of an environment variable.
+        *problem = withArguments(translated("%1 is not set"), {kWindowsStateVariable});
         return std::nullopt;
     }
     // A relative XDG_STATE_HOME is to be ignored, as the base directory
     // rules say; it would otherwise depend on the working directory.
-    if (const std::optional<std::string> state = nonEmpty(environment, "XDG_STATE_HOME");
+    if (const std::optional<std::string> state = nonEmpty(environment, kStateVariable);
         state && pathFromUtf8(*state).is_absolute())
         return pathFromUtf8(*state) / "qorvane" / "history";
-    if (const std::optional<std::string> home = nonEmpty(environment, "HOME"))
+    if (const std::optional<std::string> home = nonEmpty(environment, kHomeVariable))
         return pathFromUtf8(*home) / ".local" / "state" / "qorvane" / "history";
-    *problem = "neither XDG_STATE_HOME nor HOME is set";
+    // TRANSLATORS: %1 and %2 are the names of environment variables.
+    *problem = withArguments(translated("neither %1 nor %2 is set"), {kStateVariable, kHomeVariable});
     return std::nullopt;
 }
 
@@ -119,8 +126,11 @@ FileProblem HistoryStore::makeDirectory() const
 {
     std::error_code code;
     fs::create_directories(m_directory, code);
-    if (code)
-        return {"cannot create the folder " + utf8Text(m_directory) + ": " + code.message(), code};
+    if (code) {
+        // TRANSLATORS: %1 is the folder's path, %2 the system's reason.
+        return {withArguments(translated("cannot create the folder %1: %2"), {utf8Text(m_directory), code.message()}),
+                code};
+    }
     return {};
 }
 
@@ -167,8 +177,11 @@ FileProblem HistoryStore::remove(std::uint64_t sequence) const
         return problem;
     std::error_code code;
     fs::remove(file->path, code);
-    if (code)
-        return {"cannot remove " + utf8Text(file->path) + ": " + code.message(), code};
+    if (code) {
+        // TRANSLATORS: %1 is the path of an entry of the history, %2 the
+        // system's reason.
+        return {withArguments(translated("cannot remove %1: %2"), {utf8Text(file->path), code.message()}), code};
+    }
     return {};
 }
 
@@ -207,16 +220,19 @@ std::optional<StoredEntry> HistoryStore::newestEntry(FileProblem *problem) const
 StoredEntry HistoryStore::read(const EntryFile &file) const
 {
     StoredEntry stored{file.sequence, file.path, std::nullopt, {}};
-    if (const std::optional<std::string> text = readSmallFile(file.path, kLargestEntry, &stored.problem)) {
+    FileProblem unread;
+    if (const std::optional<std::string> text = readSmallFile(file.path, kLargestEntry, &unread)) {
         stored.entry = readHistoryEntry(*text, &stored.problem);
         // A folder shared by two joysticks whose names differ only in
         // what a folder name cannot hold: each keeps to its own entries.
         if (stored.entry && stored.entry->stick != m_stick) {
-            stored.problem = "it belongs to another joystick (" + stored.entry->stick + ")";
+            // TRANSLATORS: %1 is how the history names that joystick: its
+            // IDs, then its serial number or its USB port and name.
+            stored.problem = withArguments(translated("it belongs to another joystick (%1)"), {stored.entry->stick});
             stored.entry.reset();
         }
     } else {
-        stored.problem = "it " + stored.problem;
+        stored.problem = unread.message;
     }
     return stored;
 }
@@ -235,7 +251,9 @@ std::vector<HistoryStore::EntryFile> HistoryStore::entryFiles(FileProblem *probl
             files.push_back({*sequence, listing->path()});
     }
     if (code) {
-        *problem = {"cannot list the folder " + utf8Text(m_directory) + ": " + code.message(), code};
+        // TRANSLATORS: %1 is the folder's path, %2 the system's reason.
+        *problem = {withArguments(translated("cannot list the folder %1: %2"), {utf8Text(m_directory), code.message()}),
+                    code};
         return {};
     }
     std::sort(files.begin(), files.end(), [](const EntryFile &a, const EntryFile &b) {

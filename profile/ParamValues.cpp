@@ -1,5 +1,7 @@
 #include "ParamValues.h"
 
+#include "Translation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +28,17 @@ std::string joined(const std::array<std::string_view, N> &names)
         list += name;
     }
     return list;
+}
+
+// Whether `value` may be written to `row`: in its range, and whole where
+// the range has whole numbers only.
+bool fitsRow(int row, double value)
+{
+    const ParamRange range = paramRange(row);
+    // NaN fails every comparison, so it is caught by asking for the range
+    // rather than for its complement.
+    const bool inRange = std::isfinite(value) && value >= range.minimum && value <= range.maximum;
+    return inRange && (!range.wholeNumbers || value == std::trunc(value));
 }
 
 } // namespace
@@ -59,23 +72,36 @@ std::string paramNameList()
 std::string rangeText(int row)
 {
     const ParamRange range = paramRange(row);
-    return formatValue(row, range.minimum) + " to " + formatValue(row, range.maximum);
+    // TRANSLATORS: The values a parameter takes, such as 0.0 to 25.0.
+    return withArguments(translated("%1 to %2"), {formatValue(row, range.minimum), formatValue(row, range.maximum)});
+}
+
+std::optional<std::string> valueProblem(int slot, int row, double value, std::string_view given)
+{
+    if (fitsRow(row, value))
+        return std::nullopt;
+    const ParamRange range = paramRange(row);
+    const std::string name = valueName(slot, row);
+    const std::string minimum = formatValue(row, range.minimum);
+    const std::string maximum = formatValue(row, range.maximum);
+    if (range.wholeNumbers) {
+        // TRANSLATORS: %1 names the value, such as x.resolution; %2 and %3
+        // are the ends of its range; %4 is the value as it was given.
+        return withArguments(translated("%1 must be a whole number from %2 to %3, not %4"),
+                             {name, minimum, maximum, given});
+    }
+    // TRANSLATORS: %1 names the value, such as x.dz-low; %2 and %3 are the
+    // ends of its range; %4 is the value as it was given.
+    return withArguments(translated("%1 must be from %2 to %3, not %4"), {name, minimum, maximum, given});
 }
 
 std::optional<std::string> valueProblem(int row, double value)
 {
-    const ParamRange range = paramRange(row);
-    // NaN fails every comparison, so it is caught by asking for the range
-    // rather than for its complement.
-    const bool inRange = std::isfinite(value) && value >= range.minimum && value <= range.maximum;
-    if (range.wholeNumbers) {
-        if (!inRange || value != std::trunc(value))
-            return "must be a whole number from " + rangeText(row);
+    if (fitsRow(row, value))
         return std::nullopt;
-    }
-    if (!inRange)
-        return "must be from " + rangeText(row);
-    return std::nullopt;
+    const ParamRange range = paramRange(row);
+    const std::string ends = formatValue(row, range.minimum) + " to " + formatValue(row, range.maximum);
+    return (range.wholeNumbers ? "must be a whole number from " : "must be from ") + ends;
 }
 
 double shownValue(int row, std::uint8_t byte)

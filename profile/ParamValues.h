@@ -6,6 +6,7 @@
 // set of wanted values changes in the block.
 
 #include "ParamBlock.h"
+#include "Translation.h"
 
 #include <array>
 #include <cstdint>
@@ -19,9 +20,13 @@ inline constexpr std::array<std::string_view, kParamRows> kParamNames{"dz-low", 
 // Slot 3 has no axis behind it but is carried all the same.
 inline constexpr std::array<std::string_view, kAxisSlots> kAxisNames{"x",        "y",      "twist",      "slot3",
                                                                      "throttle", "rudder", "left-brake", "right-brake"};
-// What the window calls the slots; empty for the slot without an axis.
+// What the window calls the slots, in English: translated() gives the
+// user's words. Empty for the slot without an axis.
 inline constexpr std::array<std::string_view, kAxisSlots> kAxisTitles{
-    "Axis X", "Axis Y", "Twist", "", "Throttle", "Rudder", "Left Brake", "Right Brake"};
+    translatedLater("Axis X"),     translatedLater("Axis Y"),
+    translatedLater("Twist"),      "",
+    translatedLater("Throttle"),   translatedLater("Rudder"),
+    translatedLater("Left Brake"), translatedLater("Right Brake")};
 
 std::optional<int> axisSlot(std::string_view name);
 std::optional<int> paramRow(std::string_view name);
@@ -36,9 +41,15 @@ std::string paramNameList();
 // "0.0 to 25.0", "8 to 12"
 std::string rangeText(int row);
 
-// Why `value` cannot be written to `row` ("must be from 0.0 to 25.0"), or
-// nothing when it can. Dead zones take any number in range: the window's
-// byte conversion rounds it to tenths (2.25 gives 23).
+// Why `value` cannot be written to the value of `slot` and `row`, as a
+// sentence that names it and quotes the value as the user gave it
+// ("x.dz-low must be from 0.0 to 25.0, not 30"), or nothing when it can.
+// Dead zones take any number in range: the window's byte conversion
+// rounds it to tenths (2.25 gives 23).
+std::optional<std::string> valueProblem(int slot, int row, double value, std::string_view given);
+
+// The same check, with the reason alone and in English ("must be from 0.0
+// to 25.0"), for a caller that puts the sentence together itself.
 std::optional<std::string> valueProblem(int row, double value);
 
 // byteToValue limited to the editor's range: a dead-zone byte of 255 shows

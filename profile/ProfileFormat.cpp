@@ -2,6 +2,7 @@
 
 #include "HidDeviceInfo.h"
 #include "PlainText.h"
+#include "Translation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,16 @@ using Json = nlohmann::json;
 
 constexpr char kFormat[] = "qorvane-profile";
 constexpr int kVersion = 1;
+constexpr char kFormatKey[] = "format";
+constexpr char kVersionKey[] = "version";
+constexpr char kJoystickKey[] = "joystick";
+constexpr char kCalibratedKey[] = "calibrated";
+constexpr char kAxesKey[] = "axes";
+constexpr char kHistoryKey[] = "history";
+// JSON's own words, which a file spells as they are in every language.
+constexpr char kJsonTrue[] = "true";
+constexpr char kJsonFalse[] = "false";
+constexpr char kJsonNull[] = "null";
 // A profile has 24 values; past this many the rest is the same mistake again.
 constexpr std::size_t kMostProblems = 20;
 
@@ -32,19 +43,56 @@ std::string quoted(const std::string &name)
     return shown + "\"";
 }
 
-const char *typeName(const Json &value)
+// What a problem says of a value of the wrong type: a sentence of its own
+// for each type found, since a language may have to bend the type's name
+// to the sentence around it. `name` is where the value is: "axes", axes.x.
+std::string notAnObject(const std::string &name, const Json &value)
 {
-    if (value.is_string())
-        return "text";
-    if (value.is_boolean())
-        return "true or false";
-    if (value.is_null())
-        return "null";
-    if (value.is_array())
-        return "a list";
-    if (value.is_object())
-        return "an object";
-    return "a number";
+    if (value.is_string()) {
+        // TRANSLATORS: %1 names a place in the profile file, such as axes.x.
+        return withArguments(translated("%1 must be an object, not text"), {name});
+    }
+    if (value.is_boolean()) {
+        // TRANSLATORS: %1 names a place in the profile file, such as axes.x;
+        // %2 and %3 are JSON's words for yes and no, which stay as they are.
+        return withArguments(translated("%1 must be an object, not %2 or %3"), {name, kJsonTrue, kJsonFalse});
+    }
+    if (value.is_null()) {
+        // TRANSLATORS: %1 names a place in the profile file, such as axes.x;
+        // %2 is JSON's word for no value, which stays as it is.
+        return withArguments(translated("%1 must be an object, not %2"), {name, kJsonNull});
+    }
+    if (value.is_array()) {
+        // TRANSLATORS: %1 names a place in the profile file, such as axes.x.
+        return withArguments(translated("%1 must be an object, not a list"), {name});
+    }
+    // TRANSLATORS: %1 names a place in the profile file, such as axes.x.
+    return withArguments(translated("%1 must be an object, not a number"), {name});
+}
+
+std::string notANumber(const std::string &name, const Json &value)
+{
+    if (value.is_string()) {
+        // TRANSLATORS: %1 names a value in the profile file, such as x.dz-low.
+        return withArguments(translated("%1 must be a number, not text"), {name});
+    }
+    if (value.is_boolean()) {
+        // TRANSLATORS: %1 names a value in the profile file, such as
+        // x.dz-low; %2 and %3 are JSON's words for yes and no, which stay
+        // as they are.
+        return withArguments(translated("%1 must be a number, not %2 or %3"), {name, kJsonTrue, kJsonFalse});
+    }
+    if (value.is_null()) {
+        // TRANSLATORS: %1 names a value in the profile file, such as
+        // x.dz-low; %2 is JSON's word for no value, which stays as it is.
+        return withArguments(translated("%1 must be a number, not %2"), {name, kJsonNull});
+    }
+    if (value.is_array()) {
+        // TRANSLATORS: %1 names a value in the profile file, such as x.dz-low.
+        return withArguments(translated("%1 must be a number, not a list"), {name});
+    }
+    // TRANSLATORS: %1 names a value in the profile file, such as x.dz-low.
+    return withArguments(translated("%1 must be a number, not an object"), {name});
 }
 
 class ProfileReader {
@@ -60,7 +108,8 @@ public:
             std::string what = error.what();
             if (const std::size_t end = what.find("] "); what.rfind("[json.", 0) == 0 && end != std::string::npos)
                 what.erase(0, end + 2);
-            problem("not valid JSON: " + what);
+            // TRANSLATORS: %1 is the JSON reader's own account, in English.
+            problem(withArguments(translated("not valid JSON: %1"), {what}));
             return finish();
         }
         readDocument(document);
@@ -70,10 +119,12 @@ public:
 private:
     void problem(std::string text)
     {
-        if (m_reading.problems.size() < kMostProblems)
+        if (m_reading.problems.size() < kMostProblems) {
             m_reading.problems.push_back(std::move(text));
-        else if (m_reading.problems.size() == kMostProblems)
-            m_reading.problems.push_back("and more");
+        } else if (m_reading.problems.size() == kMostProblems) {
+            // TRANSLATORS: The last line of a list of problems, cut short.
+            m_reading.problems.push_back(translated("and more"));
+        }
     }
 
     ValueReading finish()
@@ -86,42 +137,61 @@ private:
     void readDocument(const Json &document)
     {
         if (!document.is_object()) {
-            problem("not a Qorvane profile: the document is not a JSON object");
+            problem(translated("not a Qorvane profile: the document is not a JSON object"));
             return;
         }
-        const auto format = document.find("format");
+        const auto format = document.find(kFormatKey);
         if (format == document.end() || !format->is_string() || format->get_ref<const std::string &>() != kFormat) {
-            problem(std::string("not a Qorvane profile: \"format\" is not \"") + kFormat + "\"");
+            // TRANSLATORS: %1 is a key of the file and %2 the word it must
+            // hold, both as the file spells them.
+            problem(withArguments(translated("not a Qorvane profile: \"%1\" is not \"%2\""), {kFormatKey, kFormat}));
             return;
         }
-        const auto version = document.find("version");
+        const auto version = document.find(kVersionKey);
         if (version == document.end() || !version->is_number_integer() || version->get<std::int64_t>() != kVersion) {
-            const std::string found = version == document.end() ? "missing" : version->dump();
-            problem("profile version " + found + " is not one this program reads (version 1)");
+            const std::string known = std::to_string(kVersion);
+            if (version == document.end()) {
+                // TRANSLATORS: %1 is the version of the profile format that this program reads.
+                problem(withArguments(translated("profile version missing is not one this program reads (version %1)"),
+                                      {known}));
+            } else {
+                // TRANSLATORS: %1 is the version the file gives, as it
+                // gives it; %2 the one this program reads.
+                problem(withArguments(translated("profile version %1 is not one this program reads (version %2)"),
+                                      {version->dump(), known}));
+            }
             return;
         }
         for (const auto &[key, value] : document.items()) {
-            if (key == "axes")
+            if (key == kAxesKey) {
                 readAxes(value);
-            else if (key != "format" && key != "version" && key != "joystick" && key != "calibrated"
-                     && key != "history")
-                problem("unknown key " + quoted(key)
-                        + " (a profile has format, version, joystick, calibrated, axes and history)");
+            } else if (key != kFormatKey && key != kVersionKey && key != kJoystickKey && key != kCalibratedKey
+                       && key != kHistoryKey) {
+                // TRANSLATORS: %1 is the key the file has, in quotes; %2 to
+                // %7 are the keys a profile may have, as the file spells them.
+                const std::string pattern = translated("unknown key %1 (a profile has %2, %3, %4, %5, %6 and %7)");
+                problem(withArguments(pattern, {quoted(key), kFormatKey, kVersionKey, kJoystickKey, kCalibratedKey,
+                                                kAxesKey, kHistoryKey}));
+            }
         }
-        if (!document.contains("axes"))
-            problem("no \"axes\" in the profile");
+        if (!document.contains(kAxesKey)) {
+            // TRANSLATORS: %1 is a key of the file, as the file spells it.
+            problem(withArguments(translated("no \"%1\" in the profile"), {kAxesKey}));
+        }
     }
 
     void readAxes(const Json &axes)
     {
         if (!axes.is_object()) {
-            problem(std::string("\"axes\" must be an object, not ") + typeName(axes));
+            problem(notAnObject(std::string("\"") + kAxesKey + "\"", axes));
             return;
         }
         for (const auto &[name, parameters] : axes.items()) {
             const std::optional<int> slot = axisSlot(name);
             if (!slot) {
-                problem("unknown axis " + quoted(name) + " (axes are " + axisNameList() + ")");
+                // TRANSLATORS: %1 is the name the file has, in quotes; %2
+                // lists the names of the axes, as the file spells them.
+                problem(withArguments(translated("unknown axis %1 (axes are %2)"), {quoted(name), axisNameList()}));
                 continue;
             }
             readParameters(*slot, name, parameters);
@@ -131,23 +201,26 @@ private:
     void readParameters(int slot, const std::string &axis, const Json &parameters)
     {
         if (!parameters.is_object()) {
-            problem("axes." + axis + " must be an object, not " + typeName(parameters));
+            problem(notAnObject(std::string(kAxesKey) + "." + axis, parameters));
             return;
         }
         for (const auto &[name, value] : parameters.items()) {
             const std::optional<int> row = paramRow(name);
             if (!row) {
-                problem("unknown parameter " + quoted(name) + " of axis " + axis + " (parameters are " + paramNameList()
-                        + ")");
+                // TRANSLATORS: %1 is the name the file has, in quotes; %2 the
+                // axis; %3 lists the names of the parameters, as the file
+                // spells them.
+                problem(withArguments(translated("unknown parameter %1 of axis %2 (parameters are %3)"),
+                                      {quoted(name), axis, paramNameList()}));
                 continue;
             }
             if (!value.is_number()) {
-                problem(valueName(slot, *row) + " must be a number, not " + typeName(value));
+                problem(notANumber(valueName(slot, *row), value));
                 continue;
             }
             const double number = value.get<double>();
-            if (const std::optional<std::string> why = valueProblem(*row, number)) {
-                problem(valueName(slot, *row) + " " + *why + ", not " + value.dump());
+            if (std::optional<std::string> why = valueProblem(slot, *row, number, value.dump())) {
+                problem(std::move(*why));
                 continue;
             }
             m_values.values[tableIndex(*row, slot)] = number;
@@ -181,14 +254,14 @@ nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrate
 {
     // Keys in the order they are written, so that the file reads like the window.
     nlohmann::ordered_json document;
-    document["format"] = kFormat;
-    document["version"] = kVersion;
-    document["joystick"] = {
+    document[kFormatKey] = kFormat;
+    document[kVersionKey] = kVersion;
+    document[kJoystickKey] = {
         {"name", joystick.productName},
         {"vendor", hexId(joystick.vendorId)},
         {"product", hexId(joystick.productId)},
     };
-    document["calibrated"] = calibrated;
+    document[kCalibratedKey] = calibrated;
     nlohmann::ordered_json axes = nlohmann::ordered_json::object();
     for (int slot = 0; slot < kAxisSlots; ++slot) {
         nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
@@ -197,7 +270,7 @@ nlohmann::ordered_json profileJson(const HidDeviceInfo &joystick, bool calibrate
                 valueJson(row, table[tableIndex(row, slot)]);
         axes[std::string(kAxisNames[static_cast<std::size_t>(slot)])] = std::move(parameters);
     }
-    document["axes"] = std::move(axes);
+    document[kAxesKey] = std::move(axes);
     return document;
 }
 

@@ -1,5 +1,7 @@
 #include "SmallFiles.h"
 
+#include "Translation.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -94,14 +96,65 @@ fs::path temporaryPathFor(const fs::path &path, std::mt19937_64 &random)
     return temporary;
 }
 
+// A sentence about `path` with the system's account of `error` in it:
+// `pattern` has %1 for the path and %2 for that account.
+FileProblem problemOf(const std::string &pattern, const fs::path &path, std::error_code error)
+{
+    return {withArguments(pattern, {utf8Text(path), error.message()}), error};
+}
+
+// Why a small file was not read, however its caller puts it.
+struct Unread {
+    enum class Reason { IsDirectory, Missing, SystemError, CannotOpen, TooLarge, CannotRead } reason;
+    int error = 0;         // errno, for a SystemError
+    std::size_t limit = 0; // for TooLarge
+};
+
+std::optional<std::string> readWhole(const fs::path &path, std::size_t limit, Unread *unread)
+{
+    std::error_code code;
+    if (fs::is_directory(path, code)) {
+        *unread = {Unread::Reason::IsDirectory};
+        return std::nullopt;
+    }
+    if (!fs::exists(path, code)) {
+        *unread = {Unread::Reason::Missing};
+        return std::nullopt;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *unread = errno != 0 ? Unread{Unread::Reason::SystemError, errno} : Unread{Unread::Reason::CannotOpen};
+        return std::nullopt;
+    }
+    // Read one byte past the limit to tell a file that fits from one that
+    // does not, without trusting a size the file system reports (a pipe has none).
+    std::string content;
+    content.reserve(4096);
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > limit) {
+            *unread = {Unread::Reason::TooLarge, 0, limit};
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        *unread = {Unread::Reason::CannotRead};
+        return std::nullopt;
+    }
+    return content;
+}
+
+std::string cannotWrite()
+{
+    // TRANSLATORS: %1 is the path of the file, %2 the system's reason.
+    return translated("cannot write %1: %2");
+}
+
 std::string systemError(int error)
 {
     return std::generic_category().message(error);
-}
-
-FileProblem problemOf(const std::string &message, std::error_code error)
-{
-    return {message + ": " + error.message(), error};
 }
 
 } // namespace
@@ -114,11 +167,17 @@ std::string utf8Text(const fs::path &path)
 
 FileProblem writeFileAtomically(const fs::path &path, std::string_view content)
 {
-    if (path.filename().empty())
-        return {utf8Text(path) + " names no file", std::make_error_code(std::errc::is_a_directory)};
+    if (path.filename().empty()) {
+        // TRANSLATORS: %1 is a path.
+        return {withArguments(translated("%1 names no file"), {utf8Text(path)}),
+                std::make_error_code(std::errc::is_a_directory)};
+    }
     std::error_code code;
-    if (fs::is_directory(path, code))
-        return {utf8Text(path) + " is a directory", std::make_error_code(std::errc::is_a_directory)};
+    if (fs::is_directory(path, code)) {
+        // TRANSLATORS: %1 is a path.
+        return {withArguments(translated("%1 is a directory"), {utf8Text(path)}),
+                std::make_error_code(std::errc::is_a_directory)};
+    }
 
     std::mt19937_64 random{std::random_device{}()};
     fs::path temporary;
@@ -131,8 +190,12 @@ FileProblem writeFileAtomically(const fs::path &path, std::string_view content)
         if (!file && errno != EEXIST)
             break;
     }
-    if (!file)
-        return problemOf("cannot create a file in the folder of " + utf8Text(path), {errno, std::generic_category()});
+    if (!file) {
+        const std::error_code error{errno, std::generic_category()};
+        // TRANSLATORS: %1 is the path of the file to be written, %2 the
+        // system's reason.
+        return problemOf(translated("cannot create a file in the folder of %1: %2"), path, error);
+    }
 
     const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size()
                          && std::fflush(file) == 0 && syncToDisk(file);
@@ -141,51 +204,81 @@ FileProblem writeFileAtomically(const fs::path &path, std::string_view content)
     if (!written || !closed) {
         const int error = written ? errno : writeError;
         fs::remove(temporary, code);
-        return problemOf("cannot write " + utf8Text(path), {error, std::generic_category()});
+        return problemOf(cannotWrite(), path, {error, std::generic_category()});
     }
 
     fs::rename(temporary, path, code);
     if (code) {
         const std::error_code why = code;
         fs::remove(temporary, code);
-        return problemOf("cannot write " + utf8Text(path), why);
+        return problemOf(cannotWrite(), path, why);
     }
     syncDirectory(path.has_parent_path() ? path.parent_path() : fs::path("."));
     return {};
 }
 
+std::optional<std::string> readSmallFile(const fs::path &path, std::size_t limit, FileProblem *problem)
+{
+    Unread unread{};
+    std::optional<std::string> content = readWhole(path, limit, &unread);
+    if (content)
+        return content;
+    switch (unread.reason) {
+    case Unread::Reason::IsDirectory:
+        *problem = {translated("it is a directory"), {}};
+        break;
+    case Unread::Reason::Missing:
+        *problem = {translated("it does not exist"), {}};
+        break;
+    case Unread::Reason::SystemError: {
+        const std::error_code error{unread.error, std::generic_category()};
+        // TRANSLATORS: %1 is the system's reason as it gives it, such as
+        // "Permission denied".
+        *problem = {withArguments(translated("it %1"), {error.message()}), error};
+        break;
+    }
+    case Unread::Reason::CannotOpen:
+        *problem = {translated("it cannot be opened"), {}};
+        break;
+    case Unread::Reason::TooLarge: {
+        const auto limit = static_cast<unsigned long>(unread.limit);
+        // TRANSLATORS: %1 is the most bytes such a file may have.
+        const std::string why = translatedCount("it is larger than %1 bytes", "it is larger than %1 bytes", limit);
+        *problem = {withArguments(why, {std::to_string(limit)}), {}};
+        break;
+    }
+    case Unread::Reason::CannotRead:
+        *problem = {translated("it cannot be read"), {}};
+        break;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> readSmallFile(const fs::path &path, std::size_t limit, std::string *problem)
 {
-    std::error_code code;
-    if (fs::is_directory(path, code)) {
+    Unread unread{};
+    std::optional<std::string> content = readWhole(path, limit, &unread);
+    if (content)
+        return content;
+    switch (unread.reason) {
+    case Unread::Reason::IsDirectory:
         *problem = "is a directory";
-        return std::nullopt;
-    }
-    if (!fs::exists(path, code)) {
+        break;
+    case Unread::Reason::Missing:
         *problem = "does not exist";
-        return std::nullopt;
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *problem = errno != 0 ? systemError(errno) : "cannot be opened";
-        return std::nullopt;
-    }
-    // Read one byte past the limit to tell a file that fits from one that
-    // does not, without trusting a size the file system reports (a pipe has none).
-    std::string content;
-    content.reserve(4096);
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        content.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (content.size() > limit) {
-            *problem = "is larger than " + std::to_string(limit) + " bytes";
-            return std::nullopt;
-        }
-    }
-    if (in.bad()) {
+        break;
+    case Unread::Reason::SystemError:
+        *problem = systemError(unread.error);
+        break;
+    case Unread::Reason::CannotOpen:
+        *problem = "cannot be opened";
+        break;
+    case Unread::Reason::TooLarge:
+        *problem = "is larger than " + std::to_string(unread.limit) + " bytes";
+        break;
+    case Unread::Reason::CannotRead:
         *problem = "cannot be read";
-        return std::nullopt;
+        break;
     }
-    return content;
+    return std::nullopt;
 }

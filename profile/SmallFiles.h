@@ -11,9 +11,9 @@
 #include <string_view>
 #include <system_error>
 
-// Why a file or folder could not be read or written: a sentence that names
-// it, and the system's error where there was one. Empty when nothing went
-// wrong.
+// Why a file or folder could not be read or written: a sentence in the
+// user's language that names it, and the system's error where there was
+// one. Empty when nothing went wrong.
 struct FileProblem {
     std::string message;
     std::error_code error;
@@ -26,7 +26,12 @@ struct FileProblem {
 std::string utf8Text(const std::filesystem::path &path);
 
 // Reads a file of at most `limit` bytes whole. On failure returns nothing
-// and puts why into *problem ("does not exist").
+// and puts why into *problem, as a sentence that calls the file "it" ("it
+// does not exist"): the caller has named the file already.
+std::optional<std::string> readSmallFile(const std::filesystem::path &path, std::size_t limit, FileProblem *problem);
+
+// The same, with the reason alone and in English ("does not exist"), for a
+// caller that puts the sentence together itself.
 std::optional<std::string> readSmallFile(const std::filesystem::path &path, std::size_t limit, std::string *problem);
 
 // Replaces `path` with `content` whole or not at all: the content goes to a

@@ -27,6 +27,14 @@ void setTranslationLookup(TranslationLookup lookup);
 // The sentence in the user's language. xgettext collects its argument.
 std::string translated(const char *english);
 
+// Marks a sentence for the catalogue where it cannot be translated yet: in
+// a constant, or in code that links no translation. Whoever shows it puts
+// it through translated(). xgettext collects its argument.
+constexpr const char *translatedLater(const char *english)
+{
+    return english;
+}
+
 // The sentence for count, in the user's language:
 //     withArguments(translatedCount("%1 value changed", "%1 values changed", n), {std::to_string(n)})
 std::string translatedCount(const char *englishOne, const char *englishOther, unsigned long count);
