@@ -31,6 +31,17 @@ std::string translated(const char *english);
 //     withArguments(translatedCount("%1 value changed", "%1 values changed", n), {std::to_string(n)})
 std::string translatedCount(const char *englishOne, const char *englishOther, unsigned long count);
 
+// Marks a sentence that is looked up later, where it is shown, for
+// xgettext to collect: one kept in a table, or one whose English is written
+// to JSON as well. Returns it as it is:
+//     const char *help = translatable("Print JSON");
+//     ...
+//     std::cout << translated(help);
+constexpr const char *translatable(const char *english)
+{
+    return english;
+}
+
 // Puts the arguments where %1, %2, ... stand, in one pass: an argument that
 // itself holds "%2" is left as it is. A % followed by anything else than 1
 // to 9, or by a number with no argument, stays in the text.
