@@ -1,5 +1,6 @@
 #include "TextOutput.h"
 
+#include "DisplayWidth.h"
 #include "HidBackend.h"
 #include "PlainText.h"
 
@@ -10,14 +11,6 @@
 namespace {
 
 constexpr std::size_t kGap = 2;
-
-// Characters rather than bytes, so that a product name in UTF-8 does not
-// push its row out of line.
-std::size_t displayWidth(const std::string &text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 } // namespace
 
@@ -57,10 +50,9 @@ void TextTable::print(std::ostream &out) const
     const auto printLine = [&](const std::vector<std::string> &cells) {
         std::string line;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string padding(widths[i] - displayWidth(cells[i]), ' ');
             if (i > 0)
                 line += std::string(kGap, ' ');
-            line += m_columns[i].alignRight ? padding + cells[i] : cells[i] + padding;
+            line += m_columns[i].alignRight ? padStart(cells[i], widths[i]) : padEnd(cells[i], widths[i]);
         }
         // No blanks at the end of a line: they trip up diff and grep.
         line.erase(line.find_last_not_of(' ') + 1);
