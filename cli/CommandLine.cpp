@@ -7,6 +7,7 @@
 #include "PlainText.h"
 #include "StickChoice.h"
 #include "Translation.h"
+#include "UsageErrors.h"
 
 #include <CLI/CLI.hpp>
 
@@ -78,6 +79,12 @@ std::optional<std::string> unknownCommand(const std::vector<std::string> &argume
     return arguments[at];
 }
 
+std::string unknownCommandText(const std::string &word)
+{
+    // TRANSLATORS: %1 is the word typed where a command was expected; %2 lists the commands.
+    return withArguments(translated("unknown command \"%1\" (commands: %2)"), {word, commandNames()});
+}
+
 // CLI11's own range check would name a bound of 1.8e308.
 CLI::Validator wholeNumberAtLeastOne()
 {
@@ -86,8 +93,10 @@ CLI::Validator wholeNumberAtLeastOne()
             std::size_t number = 0;
             const char *end = value.data() + value.size();
             const auto [stop, error] = std::from_chars(value.data(), end, number);
-            if (error != std::errc() || stop != end || number == 0)
-                return "must be a whole number of at least 1, not \"" + value + "\"";
+            if (error != std::errc() || stop != end || number == 0) {
+                // TRANSLATORS: Said of the number after --count; %1 is the number given.
+                return withArguments(translated("must be a whole number of at least 1, not \"%1\""), {value});
+            }
             return {};
         },
         "");
@@ -221,11 +230,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
     } catch (const CLI::CallForVersion &version) {
         return {std::nullopt, app.exit(version, out, err)};
     } catch (const CLI::ParseError &error) {
-        if (const std::optional<std::string> word = unknownCommand(arguments))
-            err << "qorvanectl: unknown command \"" << *word << "\" (commands: " << commandNames() << ")\n";
-        else
-            err << "qorvanectl: " << error.what() << '\n';
-        err << "Run qorvanectl --help for the commands and their options.\n";
+        const std::optional<std::string> word = unknownCommand(arguments);
+        err << "qorvanectl: " << (word ? unknownCommandText(*word) : usageErrorText(error, app)) << '\n';
+        err << translated("Run qorvanectl --help for the commands and their options.") << '\n';
         return {std::nullopt, ExitBadInput};
     }
 
