@@ -56,7 +56,7 @@ WatchedNodes openInputNodes(CommandContext &context, const HidDeviceInfo &joysti
         std::unique_ptr<HidInputReader> reader = context.backend.openInput(node, &opened);
         if (!reader) {
             if (opened.status != HidStatus::TransferFailed)
-                throw hidFailure(opened, node.path, "opening it");
+                throw hidFailure(opened, node.path, StickStep::Opening);
             context.err << "leaving out " << node.path << ": " << opened.detail << '\n';
             continue;
         }
@@ -85,7 +85,7 @@ std::string nodeList(const WatchedNodes &watched)
 
 CommandFailure wentAway(const InputFeed &feed, const WatchedNodes &watched, const HidResult &failure)
 {
-    return hidFailure(failure, watched.states[feed.failedNode()].path(), "watching it");
+    return hidFailure(failure, watched.states[feed.failedNode()].path(), StickStep::Watching);
 }
 
 bool countReached(const Invocation &invocation, std::size_t shown)
