@@ -1,6 +1,7 @@
 #include "WatchView.h"
 
 #include "DisplayWidth.h"
+#include "Translation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,9 +59,12 @@ std::string buttonsLine(const NodeState &node)
     std::string down;
     for (std::size_t button = 0; button < node.layout().buttons.size(); ++button) {
         if (node.buttonDown(button))
-            down += " " + std::to_string(node.layout().buttons[button].number);
+            down += (down.empty() ? "" : " ") + std::to_string(node.layout().buttons[button].number);
     }
-    return std::string(kIndent, ' ') + "buttons down:" + (down.empty() ? " none" : down);
+    if (down.empty())
+        return std::string(kIndent, ' ') + translated("buttons down: none");
+    // TRANSLATORS: %1 is the numbers of the joystick's buttons held down now: "2 7".
+    return std::string(kIndent, ' ') + withArguments(translated("buttons down: %1"), {down});
 }
 
 } // namespace
