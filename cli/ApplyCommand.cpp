@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "ProfileFormat.h"
 #include "SmallFiles.h"
+#include "Translation.h"
 #include "ValueAssignments.h"
 #include "WriteAndReadBack.h"
 
@@ -21,11 +22,15 @@ ProfileValues readProfileFile(const std::string &path)
 {
     std::string problem;
     const std::optional<std::string> text = readSmallFile(path, kLargestProfile, &problem);
-    if (!text)
-        throw badInput("cannot read the profile " + path + ": it " + problem);
+    if (!text) {
+        // TRANSLATORS: %1 is the profile file, %2 what is wrong with it, said of it: "does not exist".
+        throw badInput(withArguments(translated("cannot read the profile %1: it %2"), {path, problem}));
+    }
     const ValueReading reading = readProfile(*text);
     if (!reading.values) {
-        std::string message = path + " is not a profile this program can load; nothing was sent:";
+        // TRANSLATORS: %1 is the profile file. What is wrong with it is listed after the colon, a line each.
+        const std::string notAProfile = translated("%1 is not a profile this program can load; nothing was sent:");
+        std::string message = withArguments(notAProfile, {path});
         for (const std::string &line : reading.problems)
             message += "\n  " + line;
         throw badInput(message);

@@ -2,6 +2,7 @@
 #include "CommandStick.h"
 #include "Commands.h"
 #include "TextOutput.h"
+#include "Translation.h"
 
 #include <algorithm>
 #include <ostream>
@@ -18,20 +19,45 @@ bool stillPresent(HidBackend &backend, const HidDeviceInfo &joystick)
                        [&](const HidDeviceInfo &device) { return device.instanceKey == joystick.instanceKey; });
 }
 
+std::string whatItDoes()
+{
+    // TRANSLATORS: Said below "bootloader needs --yes", on lines of at most 85 columns. "qorvanectl save
+    // backup.json" is a command to type, as it is.
+    return translated("It sends the prepare command and the two bootloader commands: the joystick restarts\n"
+                      "into its bootloader and is no joystick until its firmware is updated or it is\n"
+                      "power-cycled. Save its settings first: qorvanectl save backup.json");
+}
+
+// `text` on lines of its own, each indented as belonging to the message
+// above it.
+std::string indentedBelow(const std::string &text)
+{
+    std::string lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines += "\n  " + text.substr(start, end - start);
+        start = end + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 int runBootloader(CommandContext &context)
 {
-    if (!context.invocation.yes) {
-        throw badInput("bootloader needs --yes; nothing was sent.\n"
-                       "  It sends the prepare command and the two bootloader commands: the joystick restarts\n"
-                       "  into its bootloader and is no joystick until its firmware is updated or it is\n"
-                       "  power-cycled. Save its settings first: qorvanectl save backup.json");
-    }
+    if (!context.invocation.yes)
+        throw badInput(translated("bootloader needs --yes; nothing was sent.") + indentedBelow(whatItDoes()));
     JoystickSession &joystick = context.stick.session();
     const HidResult lost = joystick.bootloader([&] { return stillPresent(context.backend, joystick.info()); });
-    if (!lost)
-        context.err << "the joystick left the bus before its last transfer was through (" << lost.detail << ")\n";
-    context.err << "sent the bootloader sequence to " << describeJoystick(joystick.info()) << '\n';
+    if (!lost) {
+        // TRANSLATORS: %1 is the system's own words for what became of the last transfer.
+        context.err << withArguments(translated("the joystick left the bus before its last transfer was through (%1)"),
+                                     {lost.detail})
+                    << '\n';
+    }
+    // TRANSLATORS: %1 names the joystick, its IDs and its device node.
+    context.err << withArguments(translated("sent the bootloader sequence to %1"), {describeJoystick(joystick.info())})
+                << '\n';
     return ExitDone;
 }

@@ -2,17 +2,21 @@
 
 #include "CommandFailure.h"
 #include "PlainText.h"
+#include "Translation.h"
 
 #include <ostream>
 
 namespace {
 
-constexpr char kTurnOff[] = "--no-history or QORVANE_NO_HISTORY=1 writes without keeping one";
-
 CommandFailure cannotKeep(const FileProblem &problem)
 {
-    return failed("cannot keep the history of what this command overwrites: " + problem.message
-                  + "; nothing was written to the joystick\n  (" + kTurnOff + ")");
+    // TRANSLATORS: %1 says what kept the history from being written: the folder and the system's words.
+    const std::string why = translated("cannot keep the history of what this command overwrites: %1; nothing was "
+                                       "written to the joystick");
+    // TRANSLATORS: Said below the message that the history of a write cannot be kept. --no-history and
+    // QORVANE_NO_HISTORY=1 are typed as they are.
+    const std::string turnOff = translated("(--no-history or QORVANE_NO_HISTORY=1 writes without keeping one)");
+    return failed(withArguments(why, {problem.message}) + "\n  " + turnOff);
 }
 
 } // namespace
@@ -86,17 +90,21 @@ std::vector<StoredEntry> CommandHistory::readableEntries(const HidDeviceInfo &jo
     FileProblem problem;
     const std::optional<HistoryStore> store = m_keeper.storeOf(joystick, &problem);
     if (!store)
-        throw failed("there is no place for the history: " + problem.message);
+        // TRANSLATORS: %1 says why: no folder for it is set in the environment, say.
+        throw failed(withArguments(translated("there is no place for the history: %1"), {problem.message}));
     std::vector<StoredEntry> entries = store->entries(&problem);
     if (problem)
-        throw failed("cannot read the history: " + problem.message);
+        // TRANSLATORS: %1 says why: the folder and the system's words.
+        throw failed(withArguments(translated("cannot read the history: %1"), {problem.message}));
     std::vector<StoredEntry> readable;
     for (StoredEntry &stored : entries) {
-        if (stored.entry)
+        if (stored.entry) {
             readable.push_back(std::move(stored));
-        else
-            err << "qorvanectl: warning: skipped " << printable(utf8Text(stored.file))
-                << " in the history: " << stored.problem << '\n';
+            continue;
+        }
+        // TRANSLATORS: %1 is a file of the history that cannot be read, %2 what is wrong with it.
+        const std::string skipped = translated("warning: skipped %1 in the history: %2");
+        err << "qorvanectl: " << withArguments(skipped, {printable(utf8Text(stored.file)), stored.problem}) << '\n';
     }
     return readable;
 }

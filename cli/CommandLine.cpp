@@ -2,9 +2,12 @@
 
 #include "BuildInfo.h"
 #include "CommandFailure.h"
+#include "HelpFormatter.h"
 #include "ParamValues.h"
 #include "PlainText.h"
 #include "StickChoice.h"
+#include "Translation.h"
+#include "UsageErrors.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,7 +19,6 @@
 
 namespace {
 
-constexpr char kDescription[] = "Reads and writes the axis settings of the joystick, and keeps them in profile files.";
 constexpr char kDeviceOption[] = "--device";
 
 // Below the commands in --help. The names and ranges come from where the
@@ -30,13 +32,18 @@ std::string footer()
         if (row + 1 == kParamRows || rangeText(row + 1) != rangeText(row))
             parameters += " (" + rangeText(row) + ")";
     }
-    return "Axes: " + axisNameList() + ".\nParameters: " + parameters + R"(.
-
-Exit status: 0 done; 1 no joystick, no access, a failed transfer, the
-joystick went away or a file not written; 2 bad usage or bad input, with
-nothing sent to the joystick; 3 the joystick did not keep what was written.
-
-See qorvanectl(1) for the profile file and examples.)";
+    // TRANSLATORS: %1 lists the axes by the names they are typed with (x, y, twist, ...).
+    return withArguments(translated("Axes: %1."), {axisNameList()})
+           + "\n"
+           // TRANSLATORS: %1 lists the parameters by the names they are typed with, each range after its
+           // parameters: "dz-low, dz-high (0.0 to 25.0), resolution (8 to 12)". dz stands for dead zone.
+           + withArguments(translated("Parameters: %1."), {parameters})
+           + "\n\n"
+           // TRANSLATORS: Lines of at most 75 columns.
+           + translated("Exit status: 0 done; 1 no joystick, no access, a failed transfer, the\n"
+                        "joystick went away or a file not written; 2 bad usage or bad input, with\n"
+                        "nothing sent to the joystick; 3 the joystick did not keep what was written.")
+           + "\n\n" + translated("See qorvanectl(1) for the profile file and examples.");
 }
 
 std::string commandNames()
@@ -72,6 +79,12 @@ std::optional<std::string> unknownCommand(const std::vector<std::string> &argume
     return arguments[at];
 }
 
+std::string unknownCommandText(const std::string &word)
+{
+    // TRANSLATORS: %1 is the word typed where a command was expected; %2 lists the commands.
+    return withArguments(translated("unknown command \"%1\" (commands: %2)"), {word, commandNames()});
+}
+
 // CLI11's own range check would name a bound of 1.8e308.
 CLI::Validator wholeNumberAtLeastOne()
 {
@@ -80,8 +93,10 @@ CLI::Validator wholeNumberAtLeastOne()
             std::size_t number = 0;
             const char *end = value.data() + value.size();
             const auto [stop, error] = std::from_chars(value.data(), end, number);
-            if (error != std::errc() || stop != end || number == 0)
-                return "must be a whole number of at least 1, not \"" + value + "\"";
+            if (error != std::errc() || stop != end || number == 0) {
+                // TRANSLATORS: Said of the number after --count; %1 is the number given.
+                return withArguments(translated("must be a whole number of at least 1, not \"%1\""), {value});
+            }
             return {};
         },
         "");
@@ -89,43 +104,47 @@ CLI::Validator wholeNumberAtLeastOne()
 
 void addOption(CLI::App &command, const CommandOption &option, Invocation &invocation)
 {
+    const std::string help = translated(option.help);
     switch (option.kind) {
     case CommandOption::Kind::Flag:
-        command.add_flag(option.name, invocation.*option.flag, option.help);
+        command.add_flag(option.name, invocation.*option.flag, help);
         break;
     case CommandOption::Kind::File:
-        command.add_option(option.name, invocation.file, option.help)->required()->type_name("");
+        command.add_option(option.name, invocation.file, help)->required()->type_name("");
         break;
     case CommandOption::Kind::Assignments:
         // The form of the words is their type name: CLI11 2.4 refuses a
         // positional name with '.' or '=' in it.
-        command.add_option(option.name, invocation.assignments, option.help)->required()->type_name("AXIS.PARAM=VALUE");
+        command.add_option(option.name, invocation.assignments, help)->required()->type_name("AXIS.PARAM=VALUE");
         break;
     case CommandOption::Kind::Count:
-        command.add_option(option.name, invocation.count, option.help)->check(wholeNumberAtLeastOne())->type_name("N");
+        command.add_option(option.name, invocation.count, help)->check(wholeNumberAtLeastOne())->type_name("N");
         break;
     }
 }
 
-// The whole command line, for reading it and for completing it.
+// The whole command line, for reading it and for completing it. What the
+// commands take over from the program (the help's layout and flag, the
+// footer) is set before they are added.
 void defineCommandLine(CLI::App &app, Invocation &invocation)
 {
-    app.set_version_flag("--version", std::string("qorvanectl ") + kQorvanectlVersion, "Print the version and exit");
+    app.description(translated("Reads and writes the axis settings of the joystick, and keeps them in profile files."));
+    app.formatter(makeHelpFormatter());
+    app.set_help_flag("-h,--help", translated("Print this help message and exit"));
+    app.set_version_flag("--version", std::string("qorvanectl ") + kQorvanectlVersion,
+                         translated("Print the version and exit"));
     app.add_option(kDeviceOption, invocation.device,
-                   "The joystick's hidraw node, serial number or USB port (see `qorvanectl list`); "
-                   "needed when several are connected")
+                   translated("The joystick's hidraw node, serial number or USB port (see `qorvanectl list`); "
+                              "needed when several are connected"))
         ->type_name("DEVICE");
     app.add_flag("--no-history", invocation.noHistory,
-                 "Write without keeping what the joystick held (as QORVANE_NO_HISTORY=1 does)");
+                 translated("Write without keeping what the joystick held (as QORVANE_NO_HISTORY=1 does)"));
     app.require_subcommand(1);
     app.fallthrough();
     app.footer(footer());
-    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
-    app.get_formatter()->label("Positionals", "Arguments");
 
     for (const CommandDefinition &definition : commands()) {
-        CLI::App *command = app.add_subcommand(definition.name, definition.help);
-        command->group("Commands");
+        CLI::App *command = app.add_subcommand(definition.name, translated(definition.help));
         for (const CommandOption &option : definition.options)
             addOption(*command, option, invocation);
     }
@@ -197,7 +216,7 @@ bool plainWord(const std::string &word)
 ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
 {
     Invocation invocation;
-    CLI::App app(kDescription, "qorvanectl");
+    CLI::App app("", "qorvanectl");
     defineCommandLine(app, invocation);
 
     // CLI11 takes the words last first.
@@ -211,11 +230,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string> &arguments, st
     } catch (const CLI::CallForVersion &version) {
         return {std::nullopt, app.exit(version, out, err)};
     } catch (const CLI::ParseError &error) {
-        if (const std::optional<std::string> word = unknownCommand(arguments))
-            err << "qorvanectl: unknown command \"" << *word << "\" (commands: " << commandNames() << ")\n";
-        else
-            err << "qorvanectl: " << error.what() << '\n';
-        err << "Run qorvanectl --help for the commands and their options.\n";
+        const std::optional<std::string> word = unknownCommand(arguments);
+        err << "qorvanectl: " << (word ? unknownCommandText(*word) : usageErrorText(error, app)) << '\n';
+        err << translated("Run qorvanectl --help for the commands and their options.") << '\n';
         return {std::nullopt, ExitBadInput};
     }
 
@@ -236,7 +253,7 @@ void printCompletions(const std::vector<std::string> &words, const HidBackend &b
         return; // nothing follows a command that does not exist
 
     Invocation unused;
-    CLI::App app(kDescription, "qorvanectl");
+    CLI::App app("", "qorvanectl");
     defineCommandLine(app, unused);
 
     std::vector<std::string> candidates;

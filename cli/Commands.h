@@ -52,7 +52,7 @@ struct CommandOption {
     };
     Kind kind = Kind::Flag;
     const char *name = ""; // "--dry-run", or how the help shows the argument ("FILE")
-    const char *help = "";
+    const char *help = ""; // English, marked translatedLater(): looked up where the help shows it
     bool Invocation::*flag = nullptr;
 };
 
@@ -76,7 +76,7 @@ enum class StickWhen {
 
 struct CommandDefinition {
     const char *name;
-    const char *help;
+    const char *help; // as CommandOption::help
     std::vector<CommandOption> options;
     StickNeed stickNeed;
     StickWhen stickWhen;

@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "ProfileFormat.h"
 #include "TextOutput.h"
+#include "Translation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,8 +18,8 @@ namespace {
 
 // A summary line names this many changes and counts the rest.
 constexpr std::size_t kChangesNamed = 3;
-// The mark of an entry whose write went out as the joystick left, and that
-// no read of the joystick has settled since.
+// The JSON key that marks an entry whose write went out as the joystick
+// left, and that no read of the joystick has settled since.
 constexpr char kUnconfirmed[] = "unconfirmed";
 
 struct ListedEntry {
@@ -69,27 +70,38 @@ bool needsTheJoystick(const std::vector<StoredEntry> &entries)
 // "x.dz-low 2.3 -> 2.5, rudder.resolution 12 -> 10 and 4 more"
 std::string changesText(const ListedEntry &item)
 {
-    if (item.defaults)
-        return std::string(item.defaults) == "before" ? "from the joystick's own defaults"
-                                                      : "to the joystick's own defaults";
+    if (item.defaults) {
+        if (std::string(item.defaults) == "before")
+            return translated("from the joystick's own defaults");
+        return translated("to the joystick's own defaults");
+    }
     const std::vector<ValueChange> &changes = item.changes;
     if (changes.empty())
-        return "no value changed";
+        return translated("no value changed");
     std::string text;
     for (std::size_t i = 0; i < changes.size() && i < kChangesNamed; ++i) {
         const ShownChange shown = shownChange(changes[i]);
         text += (i == 0 ? "" : ", ") + valueName(changes[i].slot, changes[i].row) + " " + shown.before + " -> "
                 + shown.after;
     }
-    if (changes.size() > kChangesNamed)
-        text += " and " + std::to_string(changes.size() - kChangesNamed) + " more";
+    if (changes.size() > kChangesNamed) {
+        const std::size_t more = changes.size() - kChangesNamed;
+        // TRANSLATORS: %1 is the first changes of a write ("x.dz-low 2.3 -> 2.5, y.dz-low 0.0 -> 1.0"), %2 how
+        // many more it made.
+        const std::string andMore = translatedCount("%1 and %2 more", "%1 and %2 more", more);
+        text = withArguments(andMore, {text, std::to_string(more)});
+    }
     return text;
 }
 
 // An entry whose write the joystick may not have taken says so first.
 std::string summary(const ListedEntry &item)
 {
-    return (item.stored.entry->unconfirmed ? std::string(kUnconfirmed) + ": " : std::string()) + changesText(item);
+    if (!item.stored.entry->unconfirmed)
+        return changesText(item);
+    // TRANSLATORS: %1 is what a write changed. Said of a write that went out as the joystick left, and that
+    // no read of the joystick has confirmed since.
+    return withArguments(translated("unconfirmed: %1"), {changesText(item)});
 }
 
 nlohmann::ordered_json historyJson(const std::vector<ListedEntry> &listed)
@@ -134,7 +146,9 @@ int runHistory(CommandContext &context)
     if (entries.empty()) {
         if (context.invocation.json)
             context.out << jsonDocument(nlohmann::ordered_json::array());
-        context.err << "the history of " << describeJoystick(joystick.info()) << " is empty\n";
+        // TRANSLATORS: %1 names the joystick, its IDs and its device node.
+        context.err << withArguments(translated("the history of %1 is empty"), {describeJoystick(joystick.info())})
+                    << '\n';
         return ExitDone;
     }
 
@@ -145,7 +159,12 @@ int runHistory(CommandContext &context)
         context.out << jsonDocument(historyJson(listed));
         return ExitDone;
     }
-    TextTable table({{"time", false}, {"command", false}, {"changed", false}});
+    // TRANSLATORS: The heading of the column of when each write was made, in the history.
+    TextTable table({{translated("time"), false},
+                     // TRANSLATORS: The heading of the column of the command that made each write, in the history.
+                     {translated("command"), false},
+                     // TRANSLATORS: The heading of the column of what each write changed, in the history.
+                     {translated("changed"), false}});
     for (const ListedEntry &item : listed)
         table.addRow({item.stored.entry->time, item.stored.entry->command, summary(item)});
     table.print(context.out);

@@ -15,10 +15,22 @@
 
 class CommandFailure;
 
+// What a command was doing with the joystick when a HID call failed.
+enum class StickStep {
+    Opening,
+    WaitingForTheLock,
+    SendingPrepare,
+    ReadingBlock,
+    WritingBlock,
+    SendingDefaults,
+    SendingBootloader,
+    Watching, // reading its input reports
+};
+
 // The failure of a HID call, for the joystick at `path`: no access (with
-// the advice of accessAdvice()), the joystick went away while `doing`
-// ("opening it"), it is busy, or the call failed.
-CommandFailure hidFailure(const HidResult &result, const std::string &path, const std::string &doing);
+// the advice of accessAdvice()), the joystick went away during `step`, it
+// is busy, or the call failed.
+CommandFailure hidFailure(const HidResult &result, const std::string &path, StickStep step);
 
 // One joystick for one command, running the window's sequences through
 // DeviceOperations. Every call throws a CommandFailure when the joystick

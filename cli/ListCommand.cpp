@@ -5,30 +5,49 @@
 #include "ProfileFormat.h"
 #include "StickChoice.h"
 #include "TextOutput.h"
+#include "Translation.h"
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <ostream>
 
 namespace {
 
+// Why a joystick cannot be used: in English for JSON, which scripts read,
+// and in the user's language for the table.
+struct AccessProblem {
+    std::string english;
+    std::string shown;
+};
+
+AccessProblem sentence(const char *english)
+{
+    return {english, translated(english)};
+}
+
 // Asks the system without opening, so that listing never disturbs a
-// joystick another program is talking to.
-std::string accessProblem(const HidBackend &backend, const HidDeviceInfo &joystick)
+// joystick another program is talking to. Nothing when it can be used.
+std::optional<AccessProblem> accessProblem(const HidBackend &backend, const HidDeviceInfo &joystick)
 {
     const HidResult access = backend.checkAccess(joystick);
     switch (access.status) {
     case HidStatus::Ok:
-        return {};
+        return std::nullopt;
     case HidStatus::PermissionDenied:
-        return "no access (install the udev rule: qorvanectl udev-rule)";
+        // TRANSLATORS: In the access column of list; "qorvanectl udev-rule" is a command to type, as it is.
+        return sentence(translatedLater("no access (install the udev rule: qorvanectl udev-rule)"));
     case HidStatus::DeviceGone:
-        return "gone";
+        // TRANSLATORS: In the access column of list: the joystick was unplugged while it was listed.
+        return sentence(translatedLater("gone"));
     case HidStatus::TransferFailed:
     case HidStatus::Busy:
         break;
     }
-    return access.detail.empty() ? "cannot be opened" : access.detail;
+    if (!access.detail.empty())
+        return AccessProblem{access.detail, access.detail};
+    // TRANSLATORS: In the access column of list.
+    return sentence(translatedLater("cannot be opened"));
 }
 
 } // namespace
@@ -39,7 +58,7 @@ int runList(CommandContext &context)
     if (context.invocation.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const HidDeviceInfo &joystick : joysticks) {
-            const std::string problem = accessProblem(context.backend, joystick);
+            const std::optional<AccessProblem> problem = accessProblem(context.backend, joystick);
             nlohmann::ordered_json entry = {
                 {"path", joystick.path},
                 {"vendor", hexId(joystick.vendorId)},
@@ -47,21 +66,31 @@ int runList(CommandContext &context)
                 {"name", joystick.productName},
                 {"serial", joystick.serialNumber},
                 {"port", joystick.usbPort},
-                {"access", problem.empty()},
+                {"access", !problem},
             };
-            if (!problem.empty())
-                entry["problem"] = problem;
+            if (problem)
+                entry["problem"] = problem->english;
             list.push_back(std::move(entry));
         }
         context.out << jsonDocument(list);
     } else if (!joysticks.empty()) {
-        TextTable table(
-            {{"path", false}, {"id", false}, {"serial", false}, {"port", false}, {"name", false}, {"access", false}});
+        // TRANSLATORS: The heading of the column of device nodes (/dev/hidraw3) in list.
+        TextTable table({{translated("path"), false},
+                         // TRANSLATORS: The heading of the column of vendor and product IDs (11c0:5606) in list.
+                         {translated("id"), false},
+                         // TRANSLATORS: The heading of the column of serial numbers in list.
+                         {translated("serial"), false},
+                         // TRANSLATORS: The heading of the column of USB ports (1-2.3) in list.
+                         {translated("port"), false},
+                         // TRANSLATORS: The heading of the column of the joysticks' names in list.
+                         {translated("name"), false},
+                         // TRANSLATORS: The heading of the column that says whether each joystick can be used.
+                         {translated("access"), false}});
         for (const HidDeviceInfo &joystick : joysticks) {
-            const std::string problem = accessProblem(context.backend, joystick);
+            const std::optional<AccessProblem> problem = accessProblem(context.backend, joystick);
             table.addRow({joystick.path, hexId(joystick.vendorId) + ":" + hexId(joystick.productId),
                           joystick.serialNumber, joystick.usbPort, joystick.productName,
-                          problem.empty() ? "yes" : problem});
+                          problem ? problem->shown : translated("yes")});
         }
         table.print(context.out);
     }

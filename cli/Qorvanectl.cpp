@@ -4,6 +4,7 @@
 #include "CommandHistory.h"
 #include "CommandLine.h"
 #include "CommandStick.h"
+#include "Translation.h"
 
 #include <exception>
 #include <ostream>
@@ -62,7 +63,8 @@ int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend
         printMessage(err, failure.what());
         return failure.exitCode();
     } catch (const std::exception &error) {
-        printMessage(err, std::string("unexpected error: ") + error.what());
+        // TRANSLATORS: %1 is the program's own description of an error it did not foresee.
+        printMessage(err, withArguments(translated("unexpected error: %1"), {error.what()}));
         return ExitFailed;
     }
 }

@@ -4,6 +4,7 @@
 #include "DeviceFilter.h"
 #include "PlainText.h"
 #include "TextOutput.h"
+#include "Translation.h"
 
 #include <filesystem>
 #include <system_error>
@@ -39,7 +40,13 @@ std::string joystickList(const std::vector<HidDeviceInfo> &joysticks)
 
 std::string noJoystickPluggedIn()
 {
-    return noJoystickFound() + "; is it plugged in?";
+    // TRANSLATORS: %1 says that no joystick was found, and which.
+    return withArguments(translated("%1; is it plugged in?"), {noJoystickFound()});
+}
+
+std::string productId(std::uint16_t productCode)
+{
+    return hexId(static_cast<std::uint16_t>(productCode ^ kProductCodeMask));
 }
 
 } // namespace
@@ -51,7 +58,9 @@ std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend)
 
 std::string noJoystickFound()
 {
-    return "no joystick found (vendor " + hexId(kJoystickVendorId) + ", product 5606 or 5607)";
+    // TRANSLATORS: %1 is the joysticks' USB vendor ID, %2 and %3 their two product IDs.
+    return withArguments(translated("no joystick found (vendor %1, product %2 or %3)"),
+                         {hexId(kJoystickVendorId), productId(kProductCode1), productId(kProductCode2)});
 }
 
 HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &device)
@@ -66,17 +75,28 @@ HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devic
         if (named.size() == 1)
             return named.front();
         if (named.size() > 1) {
-            throw badInput("--device " + device + " names several joysticks; nothing was sent. The joysticks are:"
-                           + joystickList(joysticks));
+            const std::string several =
+                // TRANSLATORS: %1 is what was given after --device: a device node, serial number or USB port.
+                // The joysticks are listed after the colon, a line each.
+                translated("--device %1 names several joysticks; nothing was sent. The joysticks are:");
+            throw badInput(withArguments(several, {device}) + joystickList(joysticks));
         }
-        if (joysticks.empty())
-            throw failed("no joystick is " + device + "; " + noJoystickPluggedIn());
-        throw failed("no joystick is " + device + "; the joysticks are:" + joystickList(joysticks));
+        if (joysticks.empty()) {
+            // TRANSLATORS: %1 is what was given after --device: a device node, serial number or USB port. %2
+            // says that no joystick was found at all.
+            throw failed(withArguments(translated("no joystick is %1; %2"), {device, noJoystickPluggedIn()}));
+        }
+        // TRANSLATORS: %1 is what was given after --device: a device node, serial number or USB port. The
+        // joysticks are listed after the colon, a line each.
+        throw failed(withArguments(translated("no joystick is %1; the joysticks are:"), {device})
+                     + joystickList(joysticks));
     }
     if (joysticks.empty())
         throw failed(noJoystickPluggedIn());
     if (joysticks.size() > 1) {
-        throw badInput("several joysticks are connected; choose one with --device NODE, SERIAL or PORT:"
+        // TRANSLATORS: NODE, SERIAL and PORT are what --device takes: a device node, a serial number or a USB
+        // port. The joysticks are listed after the colon, a line each.
+        throw badInput(translated("several joysticks are connected; choose one with --device NODE, SERIAL or PORT:")
                        + joystickList(joysticks));
     }
     return joysticks.front();

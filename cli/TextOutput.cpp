@@ -1,7 +1,9 @@
 #include "TextOutput.h"
 
+#include "DisplayWidth.h"
 #include "HidBackend.h"
 #include "PlainText.h"
+#include "Translation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,26 +13,32 @@ namespace {
 
 constexpr std::size_t kGap = 2;
 
-// Characters rather than bytes, so that a product name in UTF-8 does not
-// push its row out of line.
-std::size_t displayWidth(const std::string &text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 } // namespace
 
 std::string describeJoystick(const HidDeviceInfo &joystick)
 {
-    const std::string name = joystick.productName.empty() ? "unnamed joystick" : joystick.productName;
-    std::string text =
-        name + " (" + hexId(joystick.vendorId) + ":" + hexId(joystick.productId) + ") at " + joystick.path;
-    if (!joystick.serialNumber.empty())
-        text += ", serial " + joystick.serialNumber;
-    if (!joystick.usbPort.empty())
-        text += ", port " + joystick.usbPort;
-    return text;
+    const std::string name = joystick.productName.empty() ? translated("unnamed joystick") : joystick.productName;
+    const std::string ids = hexId(joystick.vendorId) + ":" + hexId(joystick.productId);
+    const std::string &serial = joystick.serialNumber;
+    const std::string &port = joystick.usbPort;
+    if (!serial.empty() && !port.empty()) {
+        // TRANSLATORS: %1 is the joystick's name, %2 its vendor and product IDs (11c0:5606), %3 its device
+        // node (/dev/hidraw3), %4 its serial number and %5 the USB port it is plugged into (1-2.3).
+        return withArguments(translated("%1 (%2) at %3, serial %4, port %5"), {name, ids, joystick.path, serial, port});
+    }
+    if (!serial.empty()) {
+        // TRANSLATORS: %1 is the joystick's name, %2 its vendor and product IDs (11c0:5606), %3 its device
+        // node (/dev/hidraw3) and %4 its serial number.
+        return withArguments(translated("%1 (%2) at %3, serial %4"), {name, ids, joystick.path, serial});
+    }
+    if (!port.empty()) {
+        // TRANSLATORS: %1 is the joystick's name, %2 its vendor and product IDs (11c0:5606), %3 its device
+        // node (/dev/hidraw3) and %4 the USB port it is plugged into (1-2.3).
+        return withArguments(translated("%1 (%2) at %3, port %4"), {name, ids, joystick.path, port});
+    }
+    // TRANSLATORS: %1 is the joystick's name, %2 its vendor and product IDs (11c0:5606) and %3 its device node
+    // (/dev/hidraw3).
+    return withArguments(translated("%1 (%2) at %3"), {name, ids, joystick.path});
 }
 
 TextTable::TextTable(std::vector<Column> columns)
@@ -57,10 +65,9 @@ void TextTable::print(std::ostream &out) const
     const auto printLine = [&](const std::vector<std::string> &cells) {
         std::string line;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string padding(widths[i] - displayWidth(cells[i]), ' ');
             if (i > 0)
                 line += std::string(kGap, ' ');
-            line += m_columns[i].alignRight ? padding + cells[i] : cells[i] + padding;
+            line += m_columns[i].alignRight ? padStart(cells[i], widths[i]) : padEnd(cells[i], widths[i]);
         }
         // No blanks at the end of a line: they trip up diff and grep.
         line.erase(line.find_last_not_of(' ') + 1);
@@ -77,10 +84,16 @@ void TextTable::print(std::ostream &out) const
 
 void printJoystickSettings(std::ostream &out, const HidDeviceInfo &joystick, bool calibrated, const ParamTable &table)
 {
-    out << "joystick:   " << describeJoystick(joystick) << '\n';
-    out << "calibrated: " << (calibrated ? "yes" : "no") << "\n\n";
+    // The two values start in one column, a blank after the longer label.
+    const std::string joystickLabel = translated("joystick:");
+    // TRANSLATORS: Whether the joystick's axes have been calibrated: followed by yes or no.
+    const std::string calibratedLabel = translated("calibrated:");
+    const std::size_t labelWidth = std::max(displayWidth(joystickLabel), displayWidth(calibratedLabel)) + 1;
+    out << padEnd(joystickLabel, labelWidth) << describeJoystick(joystick) << '\n';
+    out << padEnd(calibratedLabel, labelWidth) << (calibrated ? translated("yes") : translated("no")) << "\n\n";
 
-    std::vector<TextTable::Column> columns{{"axis", false}};
+    // TRANSLATORS: The heading of the column of axis names (x, y, twist, ...) in the table of settings.
+    std::vector<TextTable::Column> columns{{translated("axis"), false}};
     for (std::string_view parameter : kParamNames)
         columns.push_back({std::string(parameter), true});
     TextTable text(std::move(columns));
@@ -95,7 +108,9 @@ void printJoystickSettings(std::ostream &out, const HidDeviceInfo &joystick, boo
 
 void printChanges(std::ostream &out, const std::vector<ValueChange> &changes)
 {
-    TextTable text({{"value", false}, {"now", true}, {"", false}, {"new", true}});
+    // TRANSLATORS: The headings of a table of changes: each value's name, what the joystick holds now and
+    // what it is to hold.
+    TextTable text({{translated("value"), false}, {translated("now"), true}, {"", false}, {translated("new"), true}});
     for (const ValueChange &change : changes) {
         ShownChange shown = shownChange(change);
         text.addRow({valueName(change.slot, change.row), std::move(shown.before), "->", std::move(shown.after)});
@@ -116,5 +131,6 @@ ShownChange shownChange(const ValueChange &change)
 
 std::string formatValueWithByte(int row, std::uint8_t byte)
 {
-    return formatValue(row, shownValue(row, byte)) + " (byte " + std::to_string(byte) + ")";
+    // TRANSLATORS: %1 is a value as the window shows it, %2 the byte of the parameter block it comes from.
+    return withArguments(translated("%1 (byte %2)"), {formatValue(row, shownValue(row, byte)), std::to_string(byte)});
 }

@@ -6,32 +6,40 @@
 #include "CommandStick.h"
 #include "Commands.h"
 #include "TextOutput.h"
+#include "Translation.h"
 #include "WriteAndReadBack.h"
 
 #include <ostream>
 
 namespace {
 
-std::string entryName(const HistoryEntry &entry)
-{
-    return "\"" + entry.command + "\" at " + entry.time;
-}
-
 // The joystick held its own defaults, whose bytes nobody read (the window's
 // Default sends no read): the restore-defaults command brings them back.
 int restoreDefaults(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current)
 {
     if (context.invocation.dryRun) {
-        context.err << "undo would restore the joystick's own defaults, which are known only once restored\n"
-                       "dry run: nothing was written to the joystick\n";
+        context.err << translated("undo would restore the joystick's own defaults, which are known only once restored")
+                    << '\n'
+                    << dryRunDone() << '\n';
         return ExitDone;
     }
     const BlockReadResult restored = restoreDefaultsAndReadBack(context, joystick, &current);
     const std::vector<ValueChange> changes = changesBetween(current.table, restored.table);
     if (!changes.empty())
         printChanges(context.out, changes);
-    context.err << "restored the defaults of " << describeJoystick(joystick.info()) << " and read them back: "
-                << (changes.empty() ? "no value changed" : std::to_string(changes.size()) + " changed") << '\n';
+    const std::string joystickText = describeJoystick(joystick.info());
+    if (changes.empty()) {
+        // TRANSLATORS: %1 names the joystick, its IDs and its device node.
+        context.err << withArguments(translated("restored the defaults of %1 and read them back: no value changed"),
+                                     {joystickText});
+    } else {
+        const std::string restoredText =
+            // TRANSLATORS: %1 names the joystick, its IDs and its device node; %2 is how many values changed.
+            translatedCount("restored the defaults of %1 and read them back: %2 changed",
+                            "restored the defaults of %1 and read them back: %2 changed", changes.size());
+        context.err << withArguments(restoredText, {joystickText, std::to_string(changes.size())});
+    }
+    context.err << '\n';
     return ExitDone;
 }
 
@@ -44,26 +52,42 @@ int runUndo(CommandContext &context)
     // that no other Qorvane program writes in between. The read settles an
     // entry whose write the joystick left during, which may leave none.
     JoystickSession &joystick = context.stick.session();
-    const auto nothingToPutBack = [&joystick](const char *sent) {
-        return failed("the history of " + describeJoystick(joystick.info()) + " has no entry to put back; nothing was "
-                      + sent + " to the joystick");
-    };
-    if (context.history.isEmpty(joystick.info()))
-        throw nothingToPutBack("sent");
+    const std::string joystickText = describeJoystick(joystick.info());
+    if (context.history.isEmpty(joystick.info())) {
+        // TRANSLATORS: %1 names the joystick, its IDs and its device node.
+        throw failed(withArguments(translated("the history of %1 has no entry to put back; nothing was sent to the "
+                                              "joystick"),
+                                   {joystickText}));
+    }
     const BlockReadResult current = joystick.readBlock();
     const std::vector<StoredEntry> entries = context.history.readableEntries(joystick.info(), context.err);
-    if (entries.empty())
-        throw nothingToPutBack("written");
+    if (entries.empty()) {
+        // TRANSLATORS: %1 names the joystick, its IDs and its device node. Its settings were read, but nothing
+        // was written to it.
+        throw failed(withArguments(translated("the history of %1 has no entry to put back; nothing was written to "
+                                              "the joystick"),
+                                   {joystickText}));
+    }
     const HistoryEntry &newest = *entries.front().entry;
     if (newest.before == StickBlock{current.table}) {
         // Putting it back would change nothing, and leave the change the
         // user meant to take back on the joystick.
-        throw failed("the joystick already holds what it held before " + entryName(newest)
-                     + ", so that entry has nothing to put back; nothing was written to the joystick");
+        // TRANSLATORS: %1 is the command line of a write kept in the history, %2 when it was made.
+        throw failed(withArguments(translated("the joystick already holds what it held before \"%1\" at %2, so that "
+                                              "entry has nothing to put back; nothing was written to the joystick"),
+                                   {newest.command, newest.time}));
     }
-    context.err << "putting back "
-                << (newest.before.isDefaults() ? "the joystick's own defaults, which it" : "what the joystick")
-                << " held before " << entryName(newest) << '\n';
+    if (newest.before.isDefaults()) {
+        // TRANSLATORS: %1 is the command line of a write kept in the history, %2 when it was made.
+        context.err << withArguments(translated("putting back the joystick's own defaults, which it held before "
+                                                "\"%1\" at %2"),
+                                     {newest.command, newest.time});
+    } else {
+        // TRANSLATORS: %1 is the command line of a write kept in the history, %2 when it was made.
+        context.err << withArguments(translated("putting back what the joystick held before \"%1\" at %2"),
+                                     {newest.command, newest.time});
+    }
+    context.err << '\n';
     if (newest.before.isDefaults())
         return restoreDefaults(context, joystick, current);
     return writeSettings(context, joystick, current, *newest.before.bytes);

@@ -1,5 +1,7 @@
 #include "ValueAssignments.h"
 
+#include "Translation.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -20,33 +22,48 @@ std::optional<double> parseNumber(std::string_view text)
 // Returns what is wrong with `word`, or an empty string after storing its value.
 std::string readAssignment(const std::string &word, ProfileValues &values)
 {
+    const auto notAnAssignment = [&word] {
+        // TRANSLATORS: %1 is a word given to set; AXIS.PARAM=VALUE is the form it should have, as it is typed.
+        return withArguments(translated("\"%1\" is not AXIS.PARAM=VALUE"), {word});
+    };
     const std::size_t equals = word.find('=');
     if (equals == std::string::npos)
-        return "\"" + word + "\" is not AXIS.PARAM=VALUE";
+        return notAnAssignment();
     const std::string_view name = std::string_view(word).substr(0, equals);
     const std::string_view text = std::string_view(word).substr(equals + 1);
     const std::size_t dot = name.find('.');
     if (dot == std::string_view::npos)
-        return "\"" + word + "\" is not AXIS.PARAM=VALUE";
-    const std::string_view axis = name.substr(0, dot);
-    const std::string_view parameter = name.substr(dot + 1);
+        return notAnAssignment();
+    const std::string axis(name.substr(0, dot));
+    const std::string parameter(name.substr(dot + 1));
 
     const std::optional<int> slot = axisSlot(axis);
-    if (!slot)
-        return "unknown axis \"" + std::string(axis) + "\" (axes are " + axisNameList() + ")";
+    if (!slot) {
+        // TRANSLATORS: %1 is the axis given, %2 lists the axes by the names they are typed with.
+        return withArguments(translated("unknown axis \"%1\" (axes are %2)"), {axis, axisNameList()});
+    }
     const std::optional<int> row = paramRow(parameter);
-    if (!row)
-        return "unknown parameter \"" + std::string(parameter) + "\" (parameters are " + paramNameList() + ")";
+    if (!row) {
+        // TRANSLATORS: %1 is the parameter given, %2 lists the parameters by the names they are typed with.
+        return withArguments(translated("unknown parameter \"%1\" (parameters are %2)"), {parameter, paramNameList()});
+    }
     const std::string full = valueName(*slot, *row);
     const std::optional<double> number = parseNumber(text);
-    if (!number)
-        return full + ": \"" + std::string(text) + "\" is not a number";
-    if (const std::optional<std::string> why = valueProblem(*row, *number))
-        return full + " " + *why + ", not " + std::string(text);
+    if (!number) {
+        // TRANSLATORS: %1 is the name of a value (x.dz-low), %2 the text given for it.
+        return withArguments(translated("%1: \"%2\" is not a number"), {full, text});
+    }
+    if (const std::optional<std::string> why = valueProblem(*row, *number)) {
+        // TRANSLATORS: %1 is the name of a value (x.dz-low), %2 what it must be ("must be from 0.0 to 25.0"),
+        // %3 the number given for it.
+        return withArguments(translated("%1 %2, not %3"), {full, *why, text});
+    }
 
     std::optional<double> &value = values.values[tableIndex(*row, *slot)];
-    if (value)
-        return full + " is given more than once";
+    if (value) {
+        // TRANSLATORS: %1 is the name of a value (x.dz-low) that set was given twice.
+        return withArguments(translated("%1 is given more than once"), {full});
+    }
     value = *number;
     return {};
 }

@@ -6,6 +6,7 @@
 #include "InputFeed.h"
 #include "JoystickSession.h"
 #include "TextOutput.h"
+#include "Translation.h"
 #include "WatchView.h"
 
 #include <memory>
@@ -56,8 +57,10 @@ WatchedNodes openInputNodes(CommandContext &context, const HidDeviceInfo &joysti
         std::unique_ptr<HidInputReader> reader = context.backend.openInput(node, &opened);
         if (!reader) {
             if (opened.status != HidStatus::TransferFailed)
-                throw hidFailure(opened, node.path, "opening it");
-            context.err << "leaving out " << node.path << ": " << opened.detail << '\n';
+                throw hidFailure(opened, node.path, StickStep::Opening);
+            // TRANSLATORS: %1 is a device node of the joystick (/dev/hidraw4) that watch does not read, %2 the
+            // system's own words for why.
+            context.err << withArguments(translated("leaving out %1: %2"), {node.path, opened.detail}) << '\n';
             continue;
         }
         const InputLayout &layout = reader->layout();
@@ -67,25 +70,35 @@ WatchedNodes openInputNodes(CommandContext &context, const HidDeviceInfo &joysti
         watched.states.emplace_back(node.path, layout);
         watched.readers.push_back(std::move(reader));
     }
-    if (!anyAxis)
-        throw failed("this stick reports no axes (" + describeJoystick(joystick) + ")");
+    if (!anyAxis) {
+        // TRANSLATORS: %1 names the joystick, its IDs and its device node.
+        throw failed(withArguments(translated("this stick reports no axes (%1)"), {describeJoystick(joystick)}));
+    }
     return watched;
 }
 
+// "/dev/hidraw3, /dev/hidraw4 and /dev/hidraw5"
 std::string nodeList(const WatchedNodes &watched)
 {
     std::string list;
     for (std::size_t node = 0; node < watched.states.size(); ++node) {
-        if (node > 0)
-            list += node + 1 == watched.states.size() ? " and " : ", ";
-        list += watched.states[node].path();
+        const std::string &path = watched.states[node].path();
+        if (node == 0) {
+            list = path;
+        } else if (node + 1 < watched.states.size()) {
+            // TRANSLATORS: Adds a device node (%2) to a list of them (%1) that goes on after it.
+            list = withArguments(translated("%1, %2"), {list, path});
+        } else {
+            // TRANSLATORS: Adds the last device node (%2) to a list of them (%1): "/dev/hidraw3 and /dev/hidraw4".
+            list = withArguments(translated("%1 and %2"), {list, path});
+        }
     }
     return list;
 }
 
 CommandFailure wentAway(const InputFeed &feed, const WatchedNodes &watched, const HidResult &failure)
 {
-    return hidFailure(failure, watched.states[feed.failedNode()].path(), "watching it");
+    return hidFailure(failure, watched.states[feed.failedNode()].path(), StickStep::Watching);
 }
 
 bool countReached(const Invocation &invocation, std::size_t shown)
@@ -102,7 +115,8 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
     const ClosedOutputFails closedOutputFails;
     const Clock::time_point start = Clock::now();
     InputFeed feed(watched.readerPointers());
-    context.err << "watching " << nodeList(watched) << "; Ctrl+C stops" << std::endl;
+    // TRANSLATORS: %1 lists the device nodes whose reports are printed. Ctrl+C is the key that stops.
+    context.err << withArguments(translated("watching %1; Ctrl+C stops"), {nodeList(watched)}) << std::endl;
 
     std::vector<ReportJson> json;
     for (const NodeState &node : watched.states)
@@ -125,12 +139,16 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
         // An output that no one reads any more (a closed pipe) or that
         // takes nothing (a full disk) ends the watch.
         if (!context.out)
-            throw failed("cannot write the reports: the output was closed or is full");
+            throw failed(translated("cannot write the reports: the output was closed or is full"));
         if (!taken && !countReached(context.invocation, shown))
             throw wentAway(feed, watched, taken);
     }
-    if (const std::size_t dropped = feed.dropped(); dropped != 0)
-        context.err << dropped << " reports were dropped: the output did not keep up\n";
+    if (const std::size_t dropped = feed.dropped(); dropped != 0) {
+        // TRANSLATORS: %1 is how many of the joystick's reports were not printed.
+        const std::string droppedText = translatedCount("%1 reports were dropped: the output did not keep up",
+                                                        "%1 reports were dropped: the output did not keep up", dropped);
+        context.err << withArguments(droppedText, {std::to_string(dropped)}) << '\n';
+    }
 }
 
 // Rewrites the view in place: up to its first line, then each line over
@@ -174,7 +192,9 @@ void showLive(CommandContext &context, const HidDeviceInfo &joystick, WatchedNod
     TerminalSession terminal(context.out);
     InputFeed feed(watched.readerPointers(), kLiveReaderRest);
     // The keys first: a narrow terminal cuts the line at its end.
-    LiveView view(context.out, terminal, "q or Ctrl+C stops: " + describeJoystick(joystick));
+    // TRANSLATORS: Heads the live view of watch; q and Ctrl+C are the keys that stop it, %1 names the joystick.
+    const std::string heading = withArguments(translated("q or Ctrl+C stops: %1"), {describeJoystick(joystick)});
+    LiveView view(context.out, terminal, heading);
     view.draw(watched.states);
 
     std::size_t shown = 0;

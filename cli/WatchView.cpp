@@ -1,5 +1,8 @@
 #include "WatchView.h"
 
+#include "DisplayWidth.h"
+#include "Translation.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -15,25 +18,6 @@ constexpr std::size_t kPercentWidth = 7; // 100.0 %
 // The bar keeps an odd width so that one cell is the centre.
 constexpr std::size_t kMinBarWidth = 11;
 constexpr std::size_t kMaxBarWidth = 61;
-
-std::string padRight(std::string text, std::size_t width)
-{
-    if (text.size() < width)
-        text.append(width - text.size(), ' ');
-    return text;
-}
-
-std::string padLeft(const std::string &text, std::size_t width)
-{
-    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-std::string cut(std::string text, std::size_t width)
-{
-    if (text.size() > width)
-        text.resize(width);
-    return text;
-}
 
 // Filled from the centre mark to the position, so that drift around the
 // centre and travel to either end read alike.
@@ -66,8 +50,8 @@ std::string axisLine(const InputAxis &axis, const std::optional<std::int64_t> &v
             percentText = text;
         }
     }
-    return std::string(kIndent, ' ') + padRight(axis.name, nameWidth) + " " + padLeft(valueText, kValueWidth) + " "
-           + padLeft(percentText, kPercentWidth) + "  " + bar(percent, barWidth);
+    return std::string(kIndent, ' ') + padEnd(axis.name, nameWidth) + " " + padStart(valueText, kValueWidth) + " "
+           + padStart(percentText, kPercentWidth) + "  " + bar(percent, barWidth);
 }
 
 std::string buttonsLine(const NodeState &node)
@@ -75,9 +59,12 @@ std::string buttonsLine(const NodeState &node)
     std::string down;
     for (std::size_t button = 0; button < node.layout().buttons.size(); ++button) {
         if (node.buttonDown(button))
-            down += " " + std::to_string(node.layout().buttons[button].number);
+            down += (down.empty() ? "" : " ") + std::to_string(node.layout().buttons[button].number);
     }
-    return std::string(kIndent, ' ') + "buttons down:" + (down.empty() ? " none" : down);
+    if (down.empty())
+        return std::string(kIndent, ' ') + translated("buttons down: none");
+    // TRANSLATORS: %1 is the numbers of the joystick's buttons held down now: "2 7".
+    return std::string(kIndent, ' ') + withArguments(translated("buttons down: %1"), {down});
 }
 
 } // namespace
@@ -116,20 +103,21 @@ std::vector<std::string> watchViewLines(const std::string &heading, const std::v
     std::size_t nameWidth = kMinNameWidth;
     for (const NodeState &node : nodes) {
         for (const InputAxis &axis : node.layout().axes)
-            nameWidth = std::max(nameWidth, axis.name.size());
+            nameWidth = std::max(nameWidth, displayWidth(axis.name));
     }
     const std::size_t taken = kIndent + nameWidth + 1 + kValueWidth + 1 + kPercentWidth + 2 + 2;
     std::size_t barWidth = width >= taken + kMinBarWidth ? std::min(width - taken, kMaxBarWidth) : kMinBarWidth;
     if (barWidth % 2 == 0)
         --barWidth;
 
-    std::vector<std::string> lines{cut(heading, width)};
+    std::vector<std::string> lines{cutToWidth(heading, width)};
     for (const NodeState &node : nodes) {
-        lines.push_back(cut(node.path(), width));
+        lines.push_back(cutToWidth(node.path(), width));
         for (std::size_t axis = 0; axis < node.layout().axes.size(); ++axis)
-            lines.push_back(cut(axisLine(node.layout().axes[axis], node.axisValue(axis), nameWidth, barWidth), width));
+            lines.push_back(
+                cutToWidth(axisLine(node.layout().axes[axis], node.axisValue(axis), nameWidth, barWidth), width));
         if (!node.layout().buttons.empty())
-            lines.push_back(cut(buttonsLine(node), width));
+            lines.push_back(cutToWidth(buttonsLine(node), width));
     }
     return lines;
 }

@@ -36,7 +36,7 @@ private:
 // the value is); unset for a range that is empty or backwards.
 std::optional<double> positionPercent(const InputAxis &axis, std::int64_t value);
 
-// The lines of the view, none longer than `width` characters: a heading,
+// The lines of the view, none wider than `width` columns: a heading,
 // then for each node its path, a line per axis (name, raw value, position
 // in percent, and a bar filled from the centre mark to the position) and
 // the buttons that are down.

@@ -4,6 +4,7 @@
 #include "CommandHistory.h"
 #include "Commands.h"
 #include "TextOutput.h"
+#include "Translation.h"
 
 #include <ostream>
 
@@ -11,16 +12,25 @@ namespace {
 
 CommandFailure notKept(const std::vector<ValueChange> &differences)
 {
-    std::string message = "the joystick did not keep what was written; it reads back:";
+    std::string message = translated("the joystick did not keep what was written; it reads back:");
+    // TRANSLATORS: %1 is the name of a value (x.dz-low), %2 what was written to it and %3 what the joystick
+    // holds instead, each with its byte: "2.5 (byte 25)".
+    const std::string wroteAndReads = translated("%1: wrote %2, reads %3");
     for (const ValueChange &difference : differences) {
-        message += "\n  " + valueName(difference.slot, difference.row) + ": wrote "
-                   + formatValueWithByte(difference.row, difference.before) + ", reads "
-                   + formatValueWithByte(difference.row, difference.after);
+        message += "\n  "
+                   + withArguments(wroteAndReads, {valueName(difference.slot, difference.row),
+                                                   formatValueWithByte(difference.row, difference.before),
+                                                   formatValueWithByte(difference.row, difference.after)});
     }
     return CommandFailure(ExitMismatch, message);
 }
 
 } // namespace
+
+std::string dryRunDone()
+{
+    return translated("dry run: nothing was written to the joystick");
+}
 
 int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
                   const ParamTable &table)
@@ -28,10 +38,10 @@ int writeSettings(CommandContext &context, JoystickSession &joystick, const Bloc
     const std::vector<ValueChange> changes = changesBetween(current.table, table);
     if (context.invocation.dryRun) {
         if (changes.empty())
-            context.err << "nothing would change: the joystick holds these values already\n";
+            context.err << translated("nothing would change: the joystick holds these values already") << '\n';
         else
             printChanges(context.out, changes);
-        context.err << "dry run: nothing was written to the joystick\n";
+        context.err << dryRunDone() << '\n';
         return ExitDone;
     }
 
@@ -44,8 +54,19 @@ int writeSettings(CommandContext &context, JoystickSession &joystick, const Bloc
 
     if (!changes.empty())
         printChanges(context.out, changes);
-    context.err << "wrote the settings to " << describeJoystick(joystick.info()) << " and read them back: "
-                << (changes.empty() ? "no value changed" : std::to_string(changes.size()) + " changed") << '\n';
+    const std::string joystickText = describeJoystick(joystick.info());
+    if (changes.empty()) {
+        // TRANSLATORS: %1 names the joystick, its IDs and its device node.
+        context.err << withArguments(translated("wrote the settings to %1 and read them back: no value changed"),
+                                     {joystickText});
+    } else {
+        const std::string written =
+            // TRANSLATORS: %1 names the joystick, its IDs and its device node; %2 is how many values changed.
+            translatedCount("wrote the settings to %1 and read them back: %2 changed",
+                            "wrote the settings to %1 and read them back: %2 changed", changes.size());
+        context.err << withArguments(written, {joystickText, std::to_string(changes.size())});
+    }
+    context.err << '\n';
     return ExitDone;
 }
 

@@ -5,6 +5,8 @@
 
 #include "JoystickSession.h"
 
+#include <string>
+
 struct CommandContext;
 
 // What load, set and undo share once they know the block to write: with
@@ -14,6 +16,9 @@ struct CommandContext;
 // changed.
 int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
                   const ParamTable &table);
+
+// What a dry run says when it is done: that nothing was written.
+std::string dryRunDone();
 
 // What defaults and undo share: keep `current` (the block just read) in
 // the history, send the restore-defaults command and read the result back.

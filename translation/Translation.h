@@ -27,17 +27,21 @@ void setTranslationLookup(TranslationLookup lookup);
 // The sentence in the user's language. xgettext collects its argument.
 std::string translated(const char *english);
 
-// Marks a sentence for the catalogue where it cannot be translated yet: in
-// a constant, or in code that links no translation. Whoever shows it puts
-// it through translated(). xgettext collects its argument.
+// The sentence for count, in the user's language:
+//     withArguments(translatedCount("%1 value changed", "%1 values changed", n), {std::to_string(n)})
+std::string translatedCount(const char *englishOne, const char *englishOther, unsigned long count);
+
+// Marks a sentence for the catalogue where it cannot be translated yet: one
+// kept in a constant or a table, in code that links no translation, or one
+// whose English is written to JSON as well. Whoever shows it puts it through
+// translated(); xgettext collects its argument. Returns it as it is:
+//     const char *help = translatedLater("Print JSON");
+//     ...
+//     std::cout << translated(help);
 constexpr const char *translatedLater(const char *english)
 {
     return english;
 }
-
-// The sentence for count, in the user's language:
-//     withArguments(translatedCount("%1 value changed", "%1 values changed", n), {std::to_string(n)})
-std::string translatedCount(const char *englishOne, const char *englishOther, unsigned long count);
 
 // Puts the arguments where %1, %2, ... stand, in one pass: an argument that
 // itself holds "%2" is left as it is. A % followed by anything else than 1
