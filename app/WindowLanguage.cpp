@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The core's sentences are in the window's catalogue under no context, as
@@ -19,9 +22,10 @@ std::string lookUpCoreSentence(const char *english)
 
 // Qt answers an untranslated count with the sentence it was asked for,
 // which is English's form for one.
-std::string lookUpCoreCountedSentence(const char *englishOne, const char *englishOther, unsigned long count)
+std::string lookUpCoreCountedSentence(const char *englishOne, const char *englishOther, std::size_t count)
 {
-    const QString sentence = QCoreApplication::translate("", englishOne, nullptr, static_cast<int>(count));
+    const int n = static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+    const QString sentence = QCoreApplication::translate("", englishOne, nullptr, n);
     if (count != 1 && sentence == QLatin1String(englishOne))
         return englishOther;
     return sentence.toStdString();

@@ -86,7 +86,7 @@ std::optional<std::string> optionMisused(const std::string &message, const CLI::
                              {option->get_name(), std::to_string(taken), std::to_string(given)});
     }
     const auto needed =
-        static_cast<unsigned long>(std::min(option->get_type_size_min(), option->get_items_expected_min()));
+        static_cast<std::size_t>(std::min(option->get_type_size_min(), option->get_items_expected_min()));
     // TRANSLATORS: %1 is an option given without the value that goes after it; %2 is how many values it
     // takes and %3 the value's name in the help (DEVICE, N).
     const std::string missing = translatedCount("%1: %2 required %3 missing", "%1: %2 required %3 missing", needed);

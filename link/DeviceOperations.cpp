@@ -142,7 +142,7 @@ OperationResult DeviceOperations::fetchParamBlock()
         if (!fetched)
             return failed(CmdReadParam, std::move(fetched));
         if (fetched.transferred < kBlockLength) {
-            const auto got = static_cast<unsigned long>(fetched.transferred);
+            const std::size_t got = fetched.transferred;
             const std::string why =
                 // TRANSLATORS: %2 is how many bytes the parameter block
                 // takes. English says "bytes" for a reply of 1 too.

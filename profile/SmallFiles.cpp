@@ -241,10 +241,10 @@ std::optional<std::string> readSmallFile(const fs::path &path, std::size_t limit
         *problem = {translated("it cannot be opened"), {}};
         break;
     case Unread::Reason::TooLarge: {
-        const auto limit = static_cast<unsigned long>(unread.limit);
         // TRANSLATORS: %1 is the most bytes such a file may have.
-        const std::string why = translatedCount("it is larger than %1 bytes", "it is larger than %1 bytes", limit);
-        *problem = {withArguments(why, {std::to_string(limit)}), {}};
+        const std::string why =
+            translatedCount("it is larger than %1 bytes", "it is larger than %1 bytes", unread.limit);
+        *problem = {withArguments(why, {std::to_string(unread.limit)}), {}};
         break;
     }
     case Unread::Reason::CannotRead:

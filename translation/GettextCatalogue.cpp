@@ -17,7 +17,7 @@ std::string lookUp(const char *english)
     return dgettext(kDomain, english);
 }
 
-std::string lookUpCounted(const char *englishOne, const char *englishOther, unsigned long count)
+std::string lookUpCounted(const char *englishOne, const char *englishOther, std::size_t count)
 {
     return dngettext(kDomain, englishOne, englishOther, count);
 }

@@ -19,7 +19,7 @@ std::string translated(const char *english)
     return currentLookup.sentence ? currentLookup.sentence(english) : std::string(english);
 }
 
-std::string translatedCount(const char *englishOne, const char *englishOther, unsigned long count)
+std::string translatedCount(const char *englishOne, const char *englishOther, std::size_t count)
 {
     if (currentLookup.countedSentence)
         return currentLookup.countedSentence(englishOne, englishOther, count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@ struct TranslationLookup {
     std::string (*sentence)(const char *english);
     // The form for count of a sentence with a number in it; English has one
     // for 1 and one for every other count, other languages up to four.
-    std::string (*countedSentence)(const char *englishOne, const char *englishOther, unsigned long count);
+    std::string (*countedSentence)(const char *englishOne, const char *englishOther, std::size_t count);
 };
 
 void setTranslationLookup(TranslationLookup lookup);
@@ -29,7 +30,7 @@ std::string translated(const char *english);
 
 // The sentence for count, in the user's language:
 //     withArguments(translatedCount("%1 value changed", "%1 values changed", n), {std::to_string(n)})
-std::string translatedCount(const char *englishOne, const char *englishOther, unsigned long count);
+std::string translatedCount(const char *englishOne, const char *englishOther, std::size_t count);
 
 // Marks a sentence for the catalogue where it cannot be translated yet: one
 // kept in a constant or a table, in code that links no translation, or one

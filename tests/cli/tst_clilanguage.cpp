@@ -42,7 +42,7 @@ std::string pseudoTranslation(const char *english)
     return text + "⟧";
 }
 
-std::string pseudoCountedTranslation(const char *englishOne, const char *englishOther, unsigned long count)
+std::string pseudoCountedTranslation(const char *englishOne, const char *englishOther, std::size_t count)
 {
     return (count == 1 ? "¹" : "ⁿ") + pseudoTranslation(count == 1 ? englishOne : englishOther);
 }

@@ -65,7 +65,7 @@ std::string pseudoTranslated(const char *english)
     return text + kClosing;
 }
 
-std::string pseudoCounted(const char *englishOne, const char *englishOther, unsigned long count)
+std::string pseudoCounted(const char *englishOne, const char *englishOther, std::size_t count)
 {
     return pseudoTranslated(count == 1 ? englishOne : englishOther);
 }
