@@ -103,7 +103,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
     connect(ui->sBitBtn3, &QPushButton::clicked, this, &TMainForm::sBitBtn3Click);
 
     setMatchConstants(Joystick);
-    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowTitle(tr(kCaption));
     setWindowIcon(programIcon());
     buildGrid();
     applyWindowFrame();
@@ -126,23 +126,32 @@ void TMainForm::describeControls()
     // The log box lies below the visible part of the window: Tab must lead
     // out of it again instead of typing a tab character nobody sees.
     ui->sMemo1->setTabChangesFocus(true);
-    ui->sMemo1->setAccessibleName(QStringLiteral("Log"));
+    //: What a screen reader calls the box of messages below the window's
+    //: edge.
+    ui->sMemo1->setAccessibleName(tr("Log", "the box of messages"));
 
     // The lights tell their state by colour only; a screen reader reads
     // their descriptions instead.
-    const auto byLight = [](const char *green, const char *grey, const char *red) {
+    const auto byLight = [](const QString &green, const QString &grey, const QString &red) {
         QStringList descriptions(3);
-        descriptions[LightGreen] = QString::fromLatin1(green);
-        descriptions[LightGrey] = QString::fromLatin1(grey);
-        descriptions[LightRed] = QString::fromLatin1(red);
+        descriptions[LightGreen] = green;
+        descriptions[LightGrey] = grey;
+        descriptions[LightRed] = red;
         return descriptions;
     };
-    ui->img_Target->setAccessibleName(QStringLiteral("Connection"));
-    ui->img_Target->describeStates(byLight("Joystick connected", "Joystick not connected", "Joystick not connected"),
-                                   QStringLiteral("Joystick not connected"));
-    ui->sImage2->setAccessibleName(QStringLiteral("Calibration"));
-    ui->sImage2->describeStates(byLight("Calibrated", "Calibration unknown", "Not Calibrated"),
-                                QStringLiteral("Calibration unknown"));
+    //: What a screen reader calls the light that shows whether a joystick
+    //: is connected.
+    ui->img_Target->setAccessibleName(tr("Connection"));
+    const QString notConnected = tr("Joystick not connected");
+    //: What a screen reader hears of the connection light when it is green.
+    const QString connected = tr("Joystick connected");
+    ui->img_Target->describeStates(byLight(connected, notConnected, notConnected), notConnected);
+    //: What a screen reader calls the light that shows whether the
+    //: joystick has been calibrated.
+    ui->sImage2->setAccessibleName(tr("Calibration"));
+    //: The calibration light before the joystick's settings have been read.
+    const QString unknown = tr("Calibration unknown");
+    ui->sImage2->describeStates(byLight(calibrationText(true), unknown, calibrationText(false)), unknown);
     // The status line keeps no accessible name of its own: its text is its
     // name, and QLabel announces a new text as a name change.
 }

@@ -43,7 +43,9 @@ public:
     static constexpr int kParamEditCount = 24;
     // The editor of axis slot `slot` and parameter row `row` in ParamEdits.
     static constexpr int paramEditIndex(int slot, int row) { return slot * 3 + row; }
-    static constexpr char kCaption[] = "Qorvane  V.1.00";
+    //: The window's title: the program's name and version, which most
+    //: languages keep as they are.
+    static constexpr char kCaption[] = QT_TR_NOOP("Qorvane  V.1.00");
 
     // `pause` makes the joystick's own gaps between frames; `clock` bounds
     // the wait for a joystick that another program holds.
@@ -117,6 +119,9 @@ protected:
 private:
     void buildGrid();
     void describeControls();
+    // What the label beside the calibration light says after a read, and
+    // what a screen reader hears of the light.
+    static QString calibrationText(bool calibrated);
     void applyWindowFrame();
     void armTimer3();
     // The status line normally names the joystick; after a failed transfer

@@ -3,6 +3,7 @@
 
 #include "DecimalSpinEdit.h"
 #include "ParamValues.h"
+#include "Translation.h"
 #include "ui_MainForm.h"
 
 #include <QFont>
@@ -29,8 +30,10 @@ void TMainForm::buildGrid()
     const std::array<const QLabel *, kParamRows> rowLabels{ui->sLabel1, ui->sLabel2, ui->sLabel3};
     QWidget *previous = ui->sButton2;
     for (int slot = 0; slot < kAxisSlots; ++slot) {
-        const QString title = QString::fromLatin1(kAxisTitles[static_cast<std::size_t>(slot)]);
-        const bool hasAxis = !title.isEmpty();
+        // The titles are the core's, translated with its sentences.
+        const std::string_view englishTitle = kAxisTitles[static_cast<std::size_t>(slot)];
+        const bool hasAxis = !englishTitle.empty();
+        const QString title = hasAxis ? QString::fromStdString(translated(englishTitle.data())) : QString();
         for (int row = 0; row < kParamRows; ++row) {
             const ParamRange range = paramRange(row);
             auto *edit = new DecimalSpinEdit(ui->clientArea);
@@ -49,10 +52,13 @@ void TMainForm::buildGrid()
             // The captions and row labels are separate labels that nothing
             // ties to an editor, so a screen reader would otherwise know an
             // editor by its number alone.
-            if (hasAxis)
-                edit->setAccessibleName(QStringLiteral("%1, %2").arg(title, rowLabels[row]->text()));
-            else
+            if (hasAxis) {
+                //: How a screen reader names an editor: by its column (%1,
+                //: an axis) and its row (%2: DZ Low, DZ High, Resolution).
+                edit->setAccessibleName(tr("%1, %2").arg(title, rowLabels[row]->text()));
+            } else {
                 edit->setVisible(false);
+            }
             if (slot == kMovedSlot)
                 edit->move(edit->x() - kColumnPitch, edit->y());
             setTabOrder(previous, edit);

@@ -7,6 +7,17 @@
 #include "WindowHistory.h"
 #include "ui_MainForm.h"
 
+QString TMainForm::calibrationText(bool calibrated)
+{
+    if (calibrated) {
+        //: Beside the calibration light when it is green.
+        return tr("Calibrated");
+    }
+    //: Beside the calibration light when it is red, after the joystick's
+    //: settings were read.
+    return tr("Not Calibrated");
+}
+
 bool TMainForm::Read_Param_DZ()
 {
     // Nothing is shown unless the whole block arrived: the device layer
@@ -19,13 +30,8 @@ bool TMainForm::Read_Param_DZ()
         return true;
     }
 
-    if (read.calibrated) {
-        ui->sImage2->setImageIndex(LightGreen);
-        ui->sLabel4->setText(QStringLiteral("Calibrated"));
-    } else {
-        ui->sImage2->setImageIndex(LightRed);
-        ui->sLabel4->setText(QStringLiteral("Not Calibrated"));
-    }
+    ui->sImage2->setImageIndex(read.calibrated ? LightGreen : LightRed);
+    ui->sLabel4->setText(calibrationText(read.calibrated));
     ui->sLabel4->adjustSize();
 
     for (int row = 0; row < kParamRows; ++row) {

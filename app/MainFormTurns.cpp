@@ -62,9 +62,10 @@ void TMainForm::tryTurn()
         // may run, and a newly plugged one gets a read of its own.
         if (held && Joystick.Device && !Joystick.Device->stillAttached()) {
             const JoystickTask dropped = m_waiting.front().task;
-            const HidResult gone =
-                HidResult::failure(HidStatus::DeviceGone,
-                                   Joystick.Device->info().path + ": the device has been unplugged; nothing was sent");
+            //: The status line's tooltip; %1 is the joystick's path.
+            const QString detail = tr("%1: the device has been unplugged; nothing was sent")
+                                       .arg(QString::fromStdString(Joystick.Device->info().path));
+            const HidResult gone = HidResult::failure(HidStatus::DeviceGone, detail.toStdString());
             endWait();
             showStatus(failureText(transferOf(dropped), gone), failureDetail(gone));
             return;
@@ -147,7 +148,9 @@ void TMainForm::giveUpOverdueTasks()
             continue;
         }
         HidResult busy = lockWaitExpired(Joystick.Device->info().path);
-        busy.detail += "; nothing was sent";
+        //: The status line's tooltip; %1 says that the joystick stayed locked
+        //: by another program, and for how long.
+        busy.detail = tr("%1; nothing was sent").arg(QString::fromStdString(busy.detail)).toStdString();
         showStatus(failureText(transferOf(it->task), busy), failureDetail(busy));
         it = m_waiting.erase(it);
     }

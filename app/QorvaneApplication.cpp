@@ -34,6 +34,6 @@ bool QorvaneApplication::notify(QObject *receiver, QEvent *event)
 
 void QorvaneApplication::showException(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kTitle), message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, tr(kTitle), message, QMessageBox::Ok);
     box.exec();
 }

@@ -10,7 +10,9 @@
 class QorvaneApplication : public QApplication {
     Q_OBJECT
 public:
-    static constexpr char kTitle[] = "Qorvane";
+    //: The error box's title: the program's name, which most languages keep
+    //: as it is.
+    static constexpr char kTitle[] = QT_TR_NOOP("Qorvane");
 
     QorvaneApplication(int &argc, char **argv);
 

@@ -61,6 +61,7 @@ QString noHistoryText(const FileProblem &problem, const std::function<bool(const
     // The system's word where there is one ("No space left on device"); the
     // tooltip names the folder, and says why when the line cannot.
     const std::string cause = problem.error ? problem.error.message() : problem.message;
+    //: %1 says why: the system's message, or a sentence of the window's own.
     const QString text =
         QCoreApplication::translate("Status", "No history was kept: %1").arg(QString::fromStdString(cause));
     return fits(text) ? text : QCoreApplication::translate("Status", "No history was kept (see why in the tooltip)");
@@ -68,5 +69,7 @@ QString noHistoryText(const FileProblem &problem, const std::function<bool(const
 
 QString reportTooShortText(int featureLength)
 {
-    return QCoreApplication::translate("Status", "Joystick reports are too short (%1 bytes)").arg(featureLength);
+    //: The joystick's feature reports cannot carry its settings; %n is
+    //: their length.
+    return QCoreApplication::translate("Status", "Joystick reports are too short (%n bytes)", nullptr, featureLength);
 }

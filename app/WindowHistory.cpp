@@ -2,11 +2,28 @@
 
 #include "HidDevice.h"
 
+#include <QCoreApplication>
+
 #include <string>
 
 namespace {
 
 constexpr char kProgram[] = "Qorvane window";
+
+// Why the block the joystick holds is not known.
+QString whyNothingIsKnown(const HeldBlock &held, const std::optional<StoredEntry> &newest)
+{
+    if (!held.learnt()) {
+        //: Completes "No history was kept: %1" on the status line.
+        return QCoreApplication::translate("WindowHistory", "the joystick was not read yet");
+    }
+    if (newest && newest->entry && newest->entry->unconfirmed) {
+        //: Completes "No history was kept: %1" on the status line.
+        return QCoreApplication::translate("WindowHistory", "whether the joystick took the last change is not known");
+    }
+    //: Completes "No history was kept: %1" on the status line.
+    return QCoreApplication::translate("WindowHistory", "another program's write is not known");
+}
 
 } // namespace
 
@@ -63,11 +80,7 @@ bool WindowHistory::Change::begin()
     m_sequence = newest ? newest->sequence : 0;
     const std::optional<HeldBlock::Held> held = m_history.m_held.now(newest);
     if (!held) {
-        m_noHistory = {!m_history.m_held.learnt() ? "the joystick was not read yet"
-                       : newest && newest->entry && newest->entry->unconfirmed
-                           ? "whether the joystick took the last change is not known"
-                           : "another program's write is not known",
-                       {}};
+        m_noHistory = {whyNothingIsKnown(m_history.m_held, newest).toStdString(), {}};
         return true;
     }
     HistoryEntry entry;

@@ -33,21 +33,27 @@ std::string lookUpCoreCountedSentence(const char *englishOne, const char *englis
 
 // Loads <name>_<language>.qm, or the one of the language without its
 // country (qorvane_de_AT.qm, then qorvane_de.qm).
-bool installCatalogue(QCoreApplication &application, const QString &name, const QString &language,
-                      const QString &folder)
+QTranslator *installCatalogue(QCoreApplication &application, const QString &name, const QString &language,
+                              const QString &folder)
 {
     auto *translator = new QTranslator(&application);
     if (translator->load(name + u'_' + language, folder) && QCoreApplication::installTranslator(translator))
-        return true;
+        return translator;
     delete translator;
-    return false;
+    return nullptr;
 }
 
 } // namespace
 
-void installWindowTranslations(QCoreApplication &application, const QString &catalogueFolder)
+QTranslator *installWindowLanguage(QCoreApplication &application, const QString &language,
+                                   const QString &catalogueFolder)
 {
     setTranslationLookup({lookUpCoreSentence, lookUpCoreCountedSentence});
+    return installCatalogue(application, QStringLiteral("qorvane"), language, catalogueFolder);
+}
+
+void installWindowTranslations(QCoreApplication &application, const QString &catalogueFolder)
+{
     // The user's languages in the order of preference. English is the
     // window's own: a user who puts it before another gets it, even though
     // no catalogue is installed for it.
@@ -55,7 +61,7 @@ void installWindowTranslations(QCoreApplication &application, const QString &cat
         language.replace(u'-', u'_');
         if (language == u"C" || language == u"en" || language.startsWith(u"en_"))
             return;
-        if (installCatalogue(application, QStringLiteral("qorvane"), language, catalogueFolder)) {
+        if (installWindowLanguage(application, language, catalogueFolder)) {
             installCatalogue(application, QStringLiteral("qtbase"), language,
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath));
             return;
