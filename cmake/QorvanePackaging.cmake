@@ -90,7 +90,8 @@ set(CPACK_RPM_POST_INSTALL_SCRIPT_FILE ${PROJECT_SOURCE_DIR}/packaging/rpm/post.
 set(CPACK_RPM_POST_UNINSTALL_SCRIPT_FILE ${PROJECT_SOURCE_DIR}/packaging/rpm/postun.sh)
 # Directories that belong to the filesystem, hicolor-icon-theme, systemd,
 # man, appstream or the shells' packages; the RPM must not claim them. zsh's
-# are both of those qorvanectl's completion may go to.
+# are both of those qorvanectl's completion may go to; the locale folders
+# of every language are the filesystem package's.
 set(rpm_shared_dirs
     ${CMAKE_INSTALL_PREFIX}/share/applications
     ${CMAKE_INSTALL_PREFIX}/share/man
@@ -112,6 +113,12 @@ foreach(size 16 22 24 32 36 48 64)
     list(APPEND rpm_shared_dirs
         ${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/${size}x${size}
         ${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+list(APPEND rpm_shared_dirs ${CMAKE_INSTALL_PREFIX}/${QORVANE_LOCALE_DIR})
+foreach(lang IN LISTS QORVANE_LANGUAGES)
+    list(APPEND rpm_shared_dirs
+        ${CMAKE_INSTALL_PREFIX}/${QORVANE_LOCALE_DIR}/${lang}
+        ${CMAKE_INSTALL_PREFIX}/${QORVANE_LOCALE_DIR}/${lang}/LC_MESSAGES)
 endforeach()
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${rpm_shared_dirs})
 # No /usr/lib/.build-id links: without a debuginfo package they serve nothing
