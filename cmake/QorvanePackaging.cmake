@@ -65,8 +65,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # qt6-wayland lets the window run natively on Wayland desktops (without it Qt
 # falls back to XWayland). The window is laid out for fonts with Arial's
-# metrics, which Liberation provides.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation2")
+# metrics, which Liberation provides. qt6-translations-l10n has the texts
+# Qt itself shows in the window (its dialogs' buttons) in the user's
+# language; without it they stay English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
     ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
@@ -157,10 +159,12 @@ endif()
 ]])
 
 # For packaging/check-packages.sh: what this build should have packaged.
+list(JOIN QORVANE_LANGUAGES " " package_languages)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/qorvane-package.env CONTENT
 "QORVANE_VERSION=${PROJECT_VERSION}
 QORVANE_PREFIX=${CMAKE_INSTALL_PREFIX}
 QORVANE_HAS_QORVANECTL=$<TARGET_EXISTS:qorvanectl>
+QORVANE_LANGUAGES=${package_languages}
 ")
 
 include(CPack)
