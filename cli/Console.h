@@ -8,6 +8,12 @@
 #include <iosfwd>
 #include <memory>
 
+// Text written to std::cout and std::cerr reaches a console as the UTF-8
+// it is written in, whatever code page the console is set to (Windows;
+// elsewhere the terminal takes UTF-8 as it is). A pipe or a file gets the
+// bytes unchanged. Called once, as the program starts.
+void enableUtf8ConsoleOutput();
+
 // Whether `out` is this process's standard output and that is a terminal:
 // only then is there a screen to draw on.
 bool isTerminal(const std::ostream &out);

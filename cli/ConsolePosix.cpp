@@ -27,6 +27,10 @@ void requestStop(int)
 
 } // namespace
 
+void enableUtf8ConsoleOutput()
+{
+}
+
 bool isTerminal(const std::ostream &out)
 {
     return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;

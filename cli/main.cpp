@@ -1,3 +1,4 @@
+#include "Console.h"
 #include "InstalledCatalogue.h"
 #include "LazyHidBackend.h"
 #include "Pause.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    enableUtf8ConsoleOutput();
     useInstalledCatalogue();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {

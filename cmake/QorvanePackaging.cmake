@@ -65,8 +65,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # qt6-wayland lets the window run natively on Wayland desktops (without it Qt
 # falls back to XWayland). The window is laid out for fonts with Arial's
-# metrics, which Liberation provides.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation2")
+# metrics, which Liberation provides. qt6-translations-l10n has the texts
+# Qt itself shows in the window (its dialogs' buttons) in the user's
+# language; without it they stay English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
     ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
@@ -90,7 +92,8 @@ set(CPACK_RPM_POST_INSTALL_SCRIPT_FILE ${PROJECT_SOURCE_DIR}/packaging/rpm/post.
 set(CPACK_RPM_POST_UNINSTALL_SCRIPT_FILE ${PROJECT_SOURCE_DIR}/packaging/rpm/postun.sh)
 # Directories that belong to the filesystem, hicolor-icon-theme, systemd,
 # man, appstream or the shells' packages; the RPM must not claim them. zsh's
-# are both of those qorvanectl's completion may go to.
+# are both of those qorvanectl's completion may go to; the locale folders
+# of every language are the filesystem package's.
 set(rpm_shared_dirs
     ${CMAKE_INSTALL_PREFIX}/share/applications
     ${CMAKE_INSTALL_PREFIX}/share/man
@@ -112,6 +115,12 @@ foreach(size 16 22 24 32 36 48 64)
     list(APPEND rpm_shared_dirs
         ${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/${size}x${size}
         ${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+list(APPEND rpm_shared_dirs ${CMAKE_INSTALL_PREFIX}/${QORVANE_LOCALE_DIR})
+foreach(lang IN LISTS QORVANE_LANGUAGES)
+    list(APPEND rpm_shared_dirs
+        ${CMAKE_INSTALL_PREFIX}/${QORVANE_LOCALE_DIR}/${lang}
+        ${CMAKE_INSTALL_PREFIX}/${QORVANE_LOCALE_DIR}/${lang}/LC_MESSAGES)
 endforeach()
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${rpm_shared_dirs})
 # No /usr/lib/.build-id links: without a debuginfo package they serve nothing
@@ -150,10 +159,12 @@ endif()
 ]])
 
 # For packaging/check-packages.sh: what this build should have packaged.
+list(JOIN QORVANE_LANGUAGES " " package_languages)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/qorvane-package.env CONTENT
 "QORVANE_VERSION=${PROJECT_VERSION}
 QORVANE_PREFIX=${CMAKE_INSTALL_PREFIX}
 QORVANE_HAS_QORVANECTL=$<TARGET_EXISTS:qorvanectl>
+QORVANE_LANGUAGES=${package_languages}
 ")
 
 include(CPack)

@@ -3,10 +3,12 @@
 # the same install rules (`make windows`, packaging/windows/build-windows.sh).
 #
 # The folder has windeployqt's layout: the programs and the DLLs they load
-# at the top, Qt's plugins in folders named after their type. It holds
-# exactly what the programs load and nothing else (no imageformats, no
-# translations): packaging/windows/check-windows-package.sh checks that
-# against the DLLs the binaries import.
+# at the top, Qt's plugins in folders named after their type, the window's
+# catalogues and Qt's own in translations/, qorvanectl's in share/locale/.
+# It holds exactly what the programs load and nothing else (no
+# imageformats, no catalogues of languages Qorvane does not speak):
+# packaging/windows/check-windows-package.sh checks that against the DLLs
+# the binaries import and the languages of po/LINGUAS.
 #
 # Included from QorvanePackaging.cmake, after CPACK_PACKAGE_NAME and the other
 # settings that every format shares.
@@ -68,6 +70,32 @@ endif()
 get_property(stripped_dlls DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY qorvane_stripped_dlls)
 if(stripped_dlls)
     add_custom_target(qorvane_windows_dlls ALL DEPENDS ${stripped_dlls})
+endif()
+
+# --- Qt's own catalogues -------------------------------------------------------------
+
+# The texts Qt itself shows in the window (the buttons of its dialogs, the
+# menu of a text field), for the languages Qorvane speaks, from Debian's
+# qt6-translations-l10n of the same Qt version. The window loads them from
+# QLibraryInfo's TranslationsPath, which for a Qt whose DLLs sit beside the
+# program (windeployqt's layout, without a qt.conf) is translations/ there.
+# A language Debian has no catalogue for keeps Qt's English.
+if(TARGET qorvane)
+    set(QORVANE_QT_OWN_CATALOGUES_DIR /usr/share/qt6/translations CACHE PATH
+        "Where the build machine has Qt's own catalogues, qtbase_<lang>.qm (qt6-translations-l10n)")
+    set(missing_qt_catalogues)
+    foreach(lang IN LISTS QORVANE_LANGUAGES)
+        set(qt_catalogue ${QORVANE_QT_OWN_CATALOGUES_DIR}/qtbase_${lang}.qm)
+        if(EXISTS ${qt_catalogue})
+            install(FILES ${qt_catalogue} DESTINATION ${QORVANE_QT_TRANSLATIONS_DIR})
+        else()
+            list(APPEND missing_qt_catalogues ${lang})
+        endif()
+    endforeach()
+    if(missing_qt_catalogues)
+        message(STATUS "Qorvane: no qtbase catalogue in ${QORVANE_QT_OWN_CATALOGUES_DIR} for: ${missing_qt_catalogues} "
+                       "(packaging/install-deps.sh windows installs qt6-translations-l10n)")
+    endif()
 endif()
 
 # --- The notices --------------------------------------------------------------------

@@ -16,6 +16,7 @@ fi
 QORVANE_VERSION=$(sed -n 's/^QORVANE_VERSION=//p' "$envfile")
 QORVANE_PREFIX=$(sed -n 's/^QORVANE_PREFIX=//p' "$envfile")
 QORVANE_HAS_QORVANECTL=$(sed -n 's/^QORVANE_HAS_QORVANECTL=//p' "$envfile")
+QORVANE_LANGUAGES=$(sed -n 's/^QORVANE_LANGUAGES=//p' "$envfile")
 
 deb="$build/qorvane_${QORVANE_VERSION}_$(dpkg --print-architecture).deb"
 rpm="$build/qorvane-${QORVANE_VERSION}.$(uname -m).rpm"
@@ -49,6 +50,12 @@ appid=io.github.qorvane.Qorvane
         echo /usr/share/icons/hicolor/${size}x${size}/apps/$appid.png
     done
     echo /usr/lib/udev/rules.d/70-qorvane.rules
+    # The catalogues of qorvanectl and of the window, in every language of
+    # po/LINGUAS.
+    for lang in $QORVANE_LANGUAGES; do
+        echo /usr/share/locale/$lang/LC_MESSAGES/qorvane.mo
+        echo /usr/share/qorvane/translations/qorvane_$lang.qm
+    done
     if [ "$QORVANE_HAS_QORVANECTL" = 1 ]; then
         echo /usr/bin/qorvanectl
         echo /usr/share/man/man1/qorvanectl.1.gz
@@ -91,7 +98,9 @@ field Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer '$(fie
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libudev1 libstdc++6 libc6; do
     names Depends | grep -qxF -e "$dep" -e "${dep}t64" || fail "Depends lacks $dep: $(field Depends)"
 done
-names Recommends | grep -qxF qt6-wayland || fail "Recommends lacks qt6-wayland"
+for recommended in qt6-wayland qt6-translations-l10n; do
+    names Recommends | grep -qxF "$recommended" || fail "Recommends lacks $recommended"
+done
 
 echo "check-packages: lintian $(basename "$deb")"
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian reports errors or warnings (see above)"

@@ -27,12 +27,12 @@ TEST_PACKAGES="clang clang-format libclang-rt-dev qemu-system-x86 busybox-static
 WINDOWS_TEST_PACKAGES="g++-mingw-w64-x86-64 wine wine64 udev"
 # The window for Windows: Debian's qt6-base source (apt-get source needs
 # dpkg-source and patch) cross-built with Ninja, then packed by CPack with
-# nsis and zip. Its test runs the installed window under Wine on an X
-# display and drives it with xdotool; fonts-wine gives Wine the fonts that
-# Windows has; Liberation Sans stands in for Arial, and Open Sans Extrabold,
-# as heavy and nearly as tall, for Arial Black; imagemagick takes the
-# screenshot.
-WINDOWS_PACKAGES="g++-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools cmake ninja-build dpkg-dev patch nsis zip unzip"
+# nsis and zip, together with Qt's own catalogues (qt6-translations-l10n).
+# Its test runs the installed window under Wine on an X display and drives
+# it with xdotool; fonts-wine gives Wine the fonts that Windows has;
+# Liberation Sans stands in for Arial, and Open Sans Extrabold, as heavy and
+# nearly as tall, for Arial Black; imagemagick takes the screenshot.
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n cmake ninja-build dpkg-dev patch nsis zip unzip"
 WINDOWS_WINDOW_TEST_PACKAGES="fonts-wine fonts-open-sans xdotool x11-utils imagemagick"
 # dpkg-shlibdeps (dpkg-dev) computes the .deb's dependencies and CPack finds
 # the binaries for it with file; rpmbuild is in rpm.

@@ -4,12 +4,17 @@
 # or a part of Windows (an API set, or one that mingw-w64 has an import
 # library for), every
 # DLL at the top is imported by something, and the two plugins Qt loads by
-# name are in windeployqt's places.
+# name are in windeployqt's places. It holds the catalogues of every
+# language of po/LINGUAS, and of no other: qorvanectl's, the window's, and
+# Qt's own where this machine has them to give.
 #
 #   check-windows-package.sh qorvane-<version>-win64.zip
 set -euo pipefail
 
 zip=${1:?usage: $0 qorvane-VERSION-win64.zip}
+here=$(cd "$(dirname "$0")" && pwd)
+languages=$(grep -v '^#' "$here/../../po/LINGUAS")
+qt_own_catalogues=/usr/share/qt6/translations
 sysroot_lib=/usr/x86_64-w64-mingw32/lib
 objdump=x86_64-w64-mingw32-objdump
 
@@ -55,4 +60,23 @@ done
 # Plugins other than the two that Qt loads are dead weight.
 extra=$(cd "$top" && find . -mindepth 2 -iname '*.dll' ! -path './platforms/qwindows.dll' ! -path './styles/*')
 [ -z "$extra" ] || fail "plugins the programs never load: $extra"
-echo "check-windows-package: $(basename "$zip"): $(echo "$shipped" | wc -l) DLLs at the top, each one loaded; every import resolves"
+
+# The catalogues, where the programs look for them: qorvanectl in
+# share/locale beside it, the window and Qt in translations/ beside them.
+for lang in $languages; do
+    [ -f "$top/share/locale/$lang/LC_MESSAGES/qorvane.mo" ] || fail "qorvanectl's $lang catalogue is missing"
+    [ -f "$top/translations/qorvane_$lang.qm" ] || fail "the window's $lang catalogue is missing"
+    if [ -f "$qt_own_catalogues/qtbase_$lang.qm" ]; then
+        [ -f "$top/translations/qtbase_$lang.qm" ] || fail "Qt's own $lang catalogue is missing"
+    fi
+done
+for catalogue in $(cd "$top" && find share/locale translations -type f 2>/dev/null); do
+    case "$catalogue" in
+        share/locale/*/LC_MESSAGES/qorvane.mo) lang=${catalogue#share/locale/}; lang=${lang%%/*} ;;
+        translations/qorvane_*.qm | translations/qtbase_*.qm) lang=${catalogue#translations/*_}; lang=${lang%.qm} ;;
+        *) fail "$catalogue is no catalogue the programs load" ;;
+    esac
+    echo "$languages" | grep -qxF "$lang" || fail "$catalogue is of a language po/LINGUAS does not list"
+done
+echo "check-windows-package: $(basename "$zip"): $(echo "$shipped" | wc -l) DLLs at the top, each one loaded; every import resolves;" \
+    "the catalogues of $(echo "$languages" | wc -l) languages"
