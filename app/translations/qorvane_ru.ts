@@ -2,93 +2,186 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>QorvaneApplication</name>
+    <message>
+        <source>Qorvane</source>
+        <extracomment>The error box&apos;s title: the program&apos;s name, which most languages keep as it is.</extracomment>
+        <translation>Qorvane</translation>
+    </message>
+</context>
+<context>
     <name>Status</name>
     <message>
         <source>No access to the joystick: install the udev rule</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет доступа к джойстику: установите правило udev</translation>
     </message>
     <message>
         <source>Waiting for another program to finish with the joystick…</source>
-        <translation type="unfinished"></translation>
+        <translation>Джойстик занят другой программой, ожидание…</translation>
     </message>
     <message>
         <source>Nothing written: the joystick&apos;s settings have not been read yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Ничего не записано: настройки ещё не прочитаны</translation>
     </message>
     <message>
         <source>The joystick went away during the transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Джойстик отключился во время передачи</translation>
     </message>
     <message>
         <source>The joystick is busy with another program</source>
-        <translation type="unfinished"></translation>
+        <translation>Джойстик занят другой программой</translation>
     </message>
     <message>
         <source>Could not read the joystick&apos;s settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось прочитать настройки джойстика</translation>
     </message>
     <message>
         <source>Could not write the settings to the joystick</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось записать настройки в джойстик</translation>
     </message>
     <message>
         <source>The joystick did not take the command</source>
-        <translation type="unfinished"></translation>
+        <translation>Джойстик не принял команду</translation>
     </message>
     <message>
         <source>No history was kept: %1</source>
-        <translation type="unfinished"></translation>
+        <extracomment>%1 says why: the system&apos;s message, or a sentence of the window&apos;s own.</extracomment>
+        <translation>История не сохранена: %1</translation>
     </message>
     <message>
         <source>No history was kept (see why in the tooltip)</source>
-        <translation type="unfinished"></translation>
+        <translation>История не сохранена (причина — в подсказке)</translation>
     </message>
-    <message>
-        <source>Joystick reports are too short (%1 bytes)</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>Joystick reports are too short (%n bytes)</source>
+        <extracomment>The joystick&apos;s feature reports cannot carry its settings; %n is their length.</extracomment>
+        <translation>
+            <numerusform>Отчёты джойстика слишком короткие (%n байт)</numerusform>
+            <numerusform>Отчёты джойстика слишком короткие (%n байта)</numerusform>
+            <numerusform>Отчёты джойстика слишком короткие (%n байт)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>TMainForm</name>
     <message>
-        <source>MainForm</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Joystick not connected</source>
-        <translation type="unfinished"></translation>
+        <extracomment>The status line, centred in its frame; later it names the connected joystick or says what went wrong.</extracomment>
+        <translation>Джойстик не подключён</translation>
     </message>
     <message>
         <source>DZ Low</source>
-        <translation type="unfinished"></translation>
+        <extracomment>Row label left of the grid: the dead zone at the low end of each axis (DZ: dead zone). The label has little room: keep it short.</extracomment>
+        <translation>МЗ низ</translation>
     </message>
     <message>
         <source>DZ High</source>
-        <translation type="unfinished"></translation>
+        <extracomment>Row label left of the grid: the dead zone at the high end of each axis (DZ: dead zone). The label has little room: keep it short.</extracomment>
+        <translation>МЗ верх</translation>
     </message>
     <message>
         <source>Resolution</source>
-        <translation type="unfinished"></translation>
+        <extracomment>Row label left of the grid: the resolution of each axis, in bits (8 to 12).</extracomment>
+        <translation>Разреш.</translation>
     </message>
     <message>
         <source>Write</source>
-        <translation type="unfinished"></translation>
+        <extracomment>Button: sends the values of the grid to the joystick.</extracomment>
+        <translation>Запись</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <extracomment>Button: has the joystick restore its own default settings.</extracomment>
+        <translation>Сброс</translation>
     </message>
     <message>
         <source>Bootloader</source>
-        <translation type="unfinished"></translation>
+        <extracomment>Button: switches the joystick into its bootloader, to update its firmware.</extracomment>
+        <translation>Загрузчик</translation>
     </message>
     <message>
         <source>Log</source>
-        <translation type="unfinished"></translation>
+        <extracomment>Check box beside the box of messages below the window&apos;s edge.</extracomment>
+        <translation>Лог</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <extracomment>Button: empties the box of messages below the window&apos;s edge.</extracomment>
+        <translation>Очист.</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <comment>the box of messages</comment>
+        <extracomment>What a screen reader calls the box of messages below the window&apos;s edge.</extracomment>
+        <translation>Журнал</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <extracomment>What a screen reader calls the light that shows whether a joystick is connected.</extracomment>
+        <translation>Подключение</translation>
+    </message>
+    <message>
+        <source>Joystick connected</source>
+        <extracomment>What a screen reader hears of the connection light when it is green.</extracomment>
+        <translation>Джойстик подключён</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <extracomment>What a screen reader calls the light that shows whether the joystick has been calibrated.</extracomment>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>Calibration unknown</source>
+        <extracomment>The calibration light before the joystick&apos;s settings have been read.</extracomment>
+        <translation>Калибровка неизвестна</translation>
+    </message>
+    <message>
+        <source>Qorvane  V.1.00</source>
+        <extracomment>The window&apos;s title: the program&apos;s name and version, which most languages keep as they are.</extracomment>
+        <translation>Qorvane  V.1.00</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>How a screen reader names an editor: by its column (%1, an axis) and its row (%2: DZ Low, DZ High, Resolution).</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Calibrated</source>
+        <extracomment>Beside the calibration light when it is green.</extracomment>
+        <translation>Откалиброван</translation>
+    </message>
+    <message>
+        <source>Not Calibrated</source>
+        <extracomment>Beside the calibration light when it is red, after the joystick&apos;s settings were read.</extracomment>
+        <translation>Не откалиброван</translation>
+    </message>
+    <message>
+        <source>%1: the device has been unplugged; nothing was sent</source>
+        <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path.</extracomment>
+        <translation>%1: устройство отключено; ничего не отправлено</translation>
+    </message>
+    <message>
+        <source>%1; nothing was sent</source>
+        <extracomment>The status line&apos;s tooltip; %1 says that the joystick stayed locked by another program, and for how long.</extracomment>
+        <translation>%1; ничего не отправлено</translation>
+    </message>
+</context>
+<context>
+    <name>WindowHistory</name>
+    <message>
+        <source>the joystick was not read yet</source>
+        <extracomment>Completes &quot;No history was kept: %1&quot; on the status line.</extracomment>
+        <translation>джойстик ещё не прочитан</translation>
+    </message>
+    <message>
+        <source>whether the joystick took the last change is not known</source>
+        <extracomment>Completes &quot;No history was kept: %1&quot; on the status line.</extracomment>
+        <translation>неизвестно, принял ли джойстик последнее изменение</translation>
+    </message>
+    <message>
+        <source>another program&apos;s write is not known</source>
+        <extracomment>Completes &quot;No history was kept: %1&quot; on the status line.</extracomment>
+        <translation>неизвестно, что записала другая программа</translation>
     </message>
 </context>
 </TS>
