@@ -158,13 +158,15 @@ std::string MoCatalogue::sentence(const char *english) const
     return translation ? std::string(firstForm(*translation)) : std::string(english);
 }
 
-std::string MoCatalogue::countedSentence(const char *englishOne, const char *englishOther, unsigned long count) const
+std::string MoCatalogue::countedSentence(const char *englishOne, const char *englishOther, std::size_t count) const
 {
     const std::string english = count == 1 ? englishOne : englishOther;
     const std::string *translation = find(englishOne);
     if (!translation)
         return english;
-    const auto form = m_plural.evaluate(count);
+    // gettext reckons in unsigned long, which is 32 bits on Windows: counts
+    // beyond it choose a form as their remainder does.
+    const auto form = m_plural.evaluate(static_cast<unsigned long>(count));
     if (!form)
         return english;
     // As dngettext(): a rule that names a form the catalogue says it does

@@ -2,6 +2,7 @@
 
 #include "PluralExpression.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,7 +26,7 @@ public:
     // As dngettext(): the form the plural rule picks for count, or
     // English's own (englishOne for 1, englishOther for every other count)
     // where there is no translation or the rule has no answer for count.
-    std::string countedSentence(const char *englishOne, const char *englishOther, unsigned long count) const;
+    std::string countedSentence(const char *englishOne, const char *englishOther, std::size_t count) const;
 
 private:
     MoCatalogue(PluralExpression plural, unsigned long formCount);

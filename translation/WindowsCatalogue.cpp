@@ -36,7 +36,7 @@ std::string lookUp(const char *english)
     return installedCatalogue->sentence(english);
 }
 
-std::string lookUpCounted(const char *englishOne, const char *englishOther, unsigned long count)
+std::string lookUpCounted(const char *englishOne, const char *englishOther, std::size_t count)
 {
     return installedCatalogue->countedSentence(englishOne, englishOther, count);
 }
