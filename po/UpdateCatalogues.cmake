@@ -11,7 +11,7 @@ list(SORT sources)
 execute_process(
     COMMAND ${XGETTEXT} --language=C++ --from-code=UTF-8 --force-po --keyword= --keyword=translated --keyword=translatedLater --keyword=translatedCount:1,2
             --flag=translated:1:qt-format --flag=translatedLater:1:qt-format --flag=translatedCount:1:qt-format --flag=translatedCount:2:qt-format --add-comments=TRANSLATORS: --add-location=file
-            --package-name=Qorvane --package-version=${VERSION} --msgid-bugs-address=https://github.com/qorvane/Qorvane/issues
+            "--copyright-holder=Qorvane developers" --package-name=Qorvane --package-version=${VERSION} --msgid-bugs-address=https://github.com/qorvane/Qorvane/issues
             --output=po/qorvane.pot ${sources}
     WORKING_DIRECTORY ${SOURCE_DIR}
     COMMAND_ERROR_IS_FATAL ANY)
