@@ -95,7 +95,7 @@
     <message>
         <source>Bootloader</source>
         <extracomment>Button: switches the joystick into its bootloader, to update its firmware.</extracomment>
-        <translation>ブートローダ</translation>
+        <translation>ブート</translation>
     </message>
     <message>
         <source>Log</source>

@@ -95,7 +95,7 @@
     <message>
         <source>Bootloader</source>
         <extracomment>Button: switches the joystick into its bootloader, to update its firmware.</extracomment>
-        <translation>引导加载程序</translation>
+        <translation>引导程序</translation>
     </message>
     <message>
         <source>Log</source>
