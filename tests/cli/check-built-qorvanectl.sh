@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the built qorvanectl as a user would: --help, the help of `set`, and
-# a `set` that its own checks refuse. The in-process tests share the
+# a `set` that its own checks refuse, in English and in two other languages. The in-process tests share the
 # parser's definition with the program, but only the binary shows that the
 # CLI11 it was built against accepts that definition at all: a parser that
 # refuses it aborts the program before it reads a word.
@@ -35,5 +35,10 @@ expect 0 "qorvanectl " -- --version
 # Refused before any joystick is looked for, so the machine's devices do not matter.
 expect 2 "x.dz-low must be from 0.0 to 25.0" -- set x.dz-low=25.1
 expect 2 "VALUES is required" -- set
+
+# In another language, from the catalogues built beside the program: the
+# same exit code, the words of the catalogue.
+LANGUAGE=de expect 2 "VALUES ist erforderlich" -- set
+LANGUAGE=ja expect 2 "VALUES が必要です" -- set
 
 [ "$failures" -eq 0 ]
