@@ -45,10 +45,15 @@ QTranslator *installCatalogue(QCoreApplication &application, const QString &name
 
 } // namespace
 
+void lookUpCoreSentencesInWindowCatalogue()
+{
+    setTranslationLookup({lookUpCoreSentence, lookUpCoreCountedSentence});
+}
+
 QTranslator *installWindowLanguage(QCoreApplication &application, const QString &language,
                                    const QString &catalogueFolder)
 {
-    setTranslationLookup({lookUpCoreSentence, lookUpCoreCountedSentence});
+    lookUpCoreSentencesInWindowCatalogue();
     return installCatalogue(application, QStringLiteral("qorvane"), language, catalogueFolder);
 }
 

@@ -21,5 +21,11 @@ void installWindowTranslations(QCoreApplication &application, const QString &cat
 QTranslator *installWindowLanguage(QCoreApplication &application, const QString &language,
                                    const QString &catalogueFolder);
 
+// Has the core look its sentences up in the translators installed in the
+// application, as the window's catalogue holds them beside its own texts.
+// installWindowLanguage() does it; a test that installs a catalogue of its
+// own does it itself.
+void lookUpCoreSentencesInWindowCatalogue();
+
 // Where the installed catalogues lie, beside the running program.
 QString installedCatalogueFolder();

@@ -401,6 +401,7 @@ private slots:
     {
         MarkingCatalogue catalogue;
         QCoreApplication::installTranslator(&catalogue);
+        lookUpCoreSentencesInWindowCatalogue();
         QStringList unmarked;
         const auto check = [&](const char *scene, const QString &what, const QString &text) {
             if (!text.trimmed().isEmpty() && !MarkingCatalogue::marked(text))
