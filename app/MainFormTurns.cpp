@@ -57,6 +57,11 @@ void TMainForm::tryTurn()
                 waitForTurn(held.result());
             return;
         }
+        // A wait that was granted is spent once its turn is taken: should
+        // the joystick be busy again before the next task, that task waits
+        // anew, in line behind whoever came meanwhile.
+        if (held)
+            m_lockRequest.reset();
         // The lock of a joystick that has left is still ours to take until
         // its unplug comes through the event loop: nothing queued for it
         // may run, and a newly plugged one gets a read of its own.

@@ -144,6 +144,32 @@ private slots:
         QCOMPARE(f.sent().at(0).data, expectedWrite);
     }
 
+    // Two tasks wait for one turn each: a program queued behind the window
+    // takes the joystick between them, and the window waits for it again
+    // rather than on a wait that has ended.
+    void waitsAgainWhenAnotherProgramComesBetweenItsTasks()
+    {
+        FormFixture f;
+        f.reply = FormFixture::sampleReply(0x1B);
+        const int id = f.connectJoystick();
+        f.backend->setLockedElsewhere(id, true);
+        f.form.Timer3Timer();
+        f.find<QPushButton>("sButton2")->click();
+        f.backend->queueElsewhere(id);
+
+        f.backend->setLockedElsewhere(id, false);
+        TRY_VERIFY(f.form.gridHoldsJoystickValues());
+        QVERIFY(f.form.isWaitingForJoystick()); // Default, behind the other program
+        QCOMPARE(f.backend->lockWaiters(id), 1);
+        QCOMPARE(f.status(), waiting());
+
+        f.backend->clearTransfers();
+        f.backend->setLockedElsewhere(id, false);
+        TRY_VERIFY(!f.form.isWaitingForJoystick());
+        QCOMPARE(f.sent().size(), 1u);
+        QCOMPARE(f.sent().at(0).data.at(3), 0x13);
+    }
+
     // Until a read of this connection has filled the grid, what the grid
     // shows is zeros, or another joystick's values: Write sends none of it.
     void writeBeforeAReadSendsNothing_data()

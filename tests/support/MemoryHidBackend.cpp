@@ -196,8 +196,16 @@ void MemoryHidBackend::setLockedElsewhere(int device, bool locked)
         target.lockHolder = &target;
     } else if (target.lockHolder == &target) {
         target.lockHolder = nullptr;
+        target.grantedUntaken = nullptr;
         grantToFirstWaiter(device);
     }
+}
+
+void MemoryHidBackend::queueElsewhere(int device)
+{
+    Device &target = m_devices[device];
+    target.lockWaiters.push_back({&target, [](const HidResult &) {}});
+    grantToFirstWaiter(device);
 }
 
 int MemoryHidBackend::lockWaiters(int device) const

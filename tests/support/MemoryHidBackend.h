@@ -79,6 +79,9 @@ public:
     void setOpenStatus(int device, HidStatus status);
     // Another program holds the device's lock (or lets it go).
     void setLockedElsewhere(int device, bool locked);
+    // Another program waits for the device's lock behind the waits under
+    // way; once its turn comes it holds the lock as setLockedElsewhere does.
+    void queueElsewhere(int device);
     // Whether any connection, or another program, holds the device's lock.
     bool isLocked(int device) const;
     // Runs `otherProgram` once, the next time a connection asks for the
