@@ -1,6 +1,7 @@
 #include "HidrawConnection.h"
 
 #include "Translation.h"
+#include "TurnQueue.h"
 
 #include <cerrno>
 #include <cstring>
@@ -36,9 +37,12 @@ HidResult lockFailure(const std::string &path, int error)
 // duplicate, while the program goes on; once it returns, the connection
 // holds the lock. flock has no timeout: a wait given up goes on in the
 // kernel until the holder lets go, and then lets go itself at once.
+// The place in the queue of programs (TurnQueue) is held by the same open
+// file, from before the flock is asked for until after it is let go.
 struct FlockShared {
     explicit FlockShared(int fd)
         : lockFd(::dup(fd))
+        , queue(lockFd)
     {
     }
     ~FlockShared()
@@ -59,11 +63,22 @@ struct FlockShared {
     void letGoUnlessTaken()
     {
         if (!taken)
-            ::flock(lockFd, LOCK_UN);
+            letGo();
+    }
+
+    // The flock first, so that the program behind, woken by the place it
+    // waits for, finds the joystick free.
+    void letGo()
+    {
+        ::flock(lockFd, LOCK_UN);
+        queue.leave();
     }
 
     std::mutex mutex; // guards everything below, from the connection, its requests and the waiting thread
     const int lockFd;
+    // Used by the waiting thread alone until its wait has ended, and by the
+    // connection alone otherwise.
+    TurnQueue queue;
     bool taken = false; // the connection's tryLock() holds the lock
     std::shared_ptr<Wait> wait;
 };
@@ -92,6 +107,8 @@ private:
 
 void waitInTheKernel(std::shared_ptr<FlockShared> shared, std::shared_ptr<FlockShared::Wait> wait, std::string path)
 {
+    shared->queue.join();
+    shared->queue.waitForTurn();
     int locked = 0;
     do {
         locked = ::flock(shared->lockFd, LOCK_EX);
@@ -103,6 +120,8 @@ void waitInTheKernel(std::shared_ptr<FlockShared> shared, std::shared_ptr<FlockS
     wait->grantedLock = locked == 0;
     if (shared->wait == wait)
         shared->wait.reset();
+    if (!wait->grantedLock)
+        shared->queue.leave();
     if (!wait->granted) {
         if (wait->grantedLock)
             shared->letGoUnlessTaken(); // given up meanwhile
@@ -154,6 +173,10 @@ public:
     HidResult tryLock() override
     {
         const std::lock_guard<std::mutex> guard(m_shared->mutex);
+        // A program that asks while others wait in line, or while this
+        // connection's own wait is still in it, goes behind them.
+        if (m_shared->wait || !m_shared->queue.mayAskNow())
+            return busy();
         int locked = 0;
         do {
             locked = ::flock(m_fd, LOCK_EX | LOCK_NB);
@@ -163,19 +186,15 @@ public:
             return HidResult::ok();
         }
         const int error = errno;
-        if (error == EWOULDBLOCK) {
-            // TRANSLATORS: %1 is the device's path.
-            const std::string busy = translated("%1 is locked by another program");
-            return HidResult::failure(HidStatus::Busy, withArguments(busy, {m_path}));
-        }
-        return lockFailure(m_path, error);
+        m_shared->queue.leave();
+        return error == EWOULDBLOCK ? busy() : lockFailure(m_path, error);
     }
 
     void unlock() override
     {
         const std::lock_guard<std::mutex> guard(m_shared->mutex);
         m_shared->taken = false;
-        ::flock(m_fd, LOCK_UN);
+        m_shared->letGo();
     }
 
     std::unique_ptr<LockRequest> waitForLock(LockGranted granted) override
@@ -207,6 +226,13 @@ public:
     }
 
 private:
+    HidResult busy() const
+    {
+        // TRANSLATORS: %1 is the device's path.
+        const std::string busy = translated("%1 is locked by another program");
+        return HidResult::failure(HidStatus::Busy, withArguments(busy, {m_path}));
+    }
+
     std::string describe(FeatureDirection direction, std::uint8_t reportId) const
     {
         return featureTransferName(direction, reportId, m_path);
