@@ -148,7 +148,8 @@ stop_wine
 # --- The guest -----------------------------------------------------------------
 
 # A Wine cold start under TCG takes about 20 s and the whole session two to
-# four minutes; the limit allows for a slow, busy machine.
+# four minutes; the limit allows for a slow, busy machine, where each of the
+# session's three waits for Wine to find the joystick may take its 600 s.
 #
 # SMAP off: Wine returns from its system calls to user code with iretq, and
 # Debian 12's qemu (7.2) under TCG checks that instruction's stack reads as
@@ -161,7 +162,7 @@ if [ "$mode" = ctl ]; then
         --guest "$watch" \
         --frontend "$frontend" \
         --session "$here/windows-session.sh" \
-        --timeout 900 \
+        --timeout 1800 \
         --env "QORVANE_WINEPREFIX=$prefix" \
         --env "QORVANE_CTL=$(realpath "$ctl")" \
         --env "QORVANE_LINUX_CTL=$(realpath "$linux_ctl")"

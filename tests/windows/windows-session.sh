@@ -217,12 +217,18 @@ stop_frontend() {
 }
 # Until qorvanectl.exe finds a joystick: Wine learns of it through udev.
 # Bounded by time rather than by tries: each try is a Wine start, which
-# under TCG on a busy machine takes from a few seconds to half a minute.
+# under TCG takes a few seconds on a quiet machine and up to a minute and
+# more on a loaded one. The first try usually finds it; the bound of 600 s
+# is ten such slow starts, and each wait prints what it took.
 wait_for_joystick() {
-    give_up_at=$(($(date +%s) + 180))
+    started_at=$(date +%s)
+    give_up_at=$((started_at + 600))
     while :; do
         run_win list
-        [ "$status" -eq 0 ] && return 0
+        if [ "$status" -eq 0 ]; then
+            echo "WINDOWS-E2E: figure: qorvanectl.exe found the joystick after $(($(date +%s) - started_at)) s"
+            return 0
+        fi
         [ "$(date +%s)" -lt "$give_up_at" ] || return 1
         sleep 2
     done
