@@ -14,6 +14,7 @@
 #include "StatusImage.h"
 #include "StatusMessages.h"
 #include "TryMacros.h"
+#include "TurnQueue.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,8 +38,11 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +244,7 @@ private slots:
     void usesOnlyTheConfigurationNode_data();
     void usesOnlyTheConfigurationNode();
     void takesTurnsWithTwoQorvanectlLoops();
+    void servesWaitingProgramsInTheOrderTheyCame();
     void keepsOneHistoryWithQorvanectl();
     void keepsNoEntryForAWriteLostAsTheStickLeft();
     void readsOnceAnotherProgramLetsGoAtConnection();
@@ -675,6 +681,72 @@ void TestKernelGuest::takesTurnsWithTwoQorvanectlLoops()
     // and a show (prepare, request); each window round: a write, a prepare
     // and a request.
     QCOMPARE(joystick.codes.size(), 2 + passes * (2 * 5 + 2) + windowRounds * 3);
+}
+
+// Three qorvanectl sets come one after another while the stick is held:
+// each waits in line on the node, and they write in the order they came,
+// whichever of them the scheduler would have woken first.
+void TestKernelGuest::servesWaitingProgramsInTheOrderTheyCame()
+{
+    const QString qorvanectl = qEnvironmentVariable("QORVANE_CTL");
+    if (!QFileInfo(qorvanectl).isExecutable())
+        QSKIP("QORVANE_CTL names no qorvanectl");
+    QVERIFY(m_form->Joystick.Device);
+    const std::string node = m_form->Joystick.Device->info().path;
+
+    // This test holds the stick as a Qorvane program does, and looks at the
+    // places in line through an open file of its own.
+    const int holderFd = ::open(node.c_str(), O_RDWR | O_CLOEXEC);
+    const int lookerFd = ::open(node.c_str(), O_RDWR | O_CLOEXEC);
+    const auto closeBoth = qScopeGuard([&] {
+        ::close(holderFd);
+        ::close(lookerFd);
+    });
+    QVERIFY(holderFd >= 0 && lookerFd >= 0);
+    TurnQueue holder(holderFd);
+    QVERIFY(holder.mayAskNow());
+    QCOMPARE(holder.place(), 1);
+    QCOMPARE(::flock(holderFd, LOCK_EX | LOCK_NB), 0);
+    const auto placeHeld = [lookerFd](int place) {
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = place;
+        lock.l_len = 1;
+        return ::fcntl(lookerFd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    };
+
+    const QStringList values{QStringLiteral("1.1"), QStringLiteral("1.2"), QStringLiteral("1.3")};
+    std::vector<std::unique_ptr<QProcess>> sets;
+    for (const QString &value : values) {
+        auto set = std::make_unique<QProcess>();
+        set->setProcessChannelMode(QProcess::ForwardedChannels);
+        set->start(qorvanectl, {QStringLiteral("set"), QStringLiteral("x.dz-low=") + value});
+        QVERIFY(set->waitForStarted());
+        sets.push_back(std::move(set));
+        // In line behind the one before it, before the next one starts.
+        const int place = holder.place() + static_cast<int>(sets.size());
+        TRY_VERIFY_WITH_TIMEOUT(placeHeld(place), kPlugTimeoutMs);
+    }
+    const qsizetype codesBefore = frontendState().codes.size();
+    QVERIFY(::flock(holderFd, LOCK_UN) == 0);
+    holder.leave();
+    for (const auto &set : sets) {
+        QVERIFY(set->waitForFinished(kPlugTimeoutMs));
+        QCOMPARE(set->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(set->exitCode(), 0);
+    }
+    QCOMPARE(frontendState().table[0], 13); // the last one's
+    QCOMPARE(frontendState().codes.size(), codesBefore + 3 * 5);
+
+    QByteArray out;
+    QCOMPARE(runQorvanectl({QStringLiteral("history")}, &out), 0);
+    const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 4, out.constData());
+    for (qsizetype i = 0; i < values.size(); ++i) { // newest first
+        const QString command = QStringLiteral("  qorvanectl set x.dz-low=") + values[values.size() - 1 - i];
+        QVERIFY2(lines[i + 1].contains(command + QStringLiteral("  ")), out.constData());
+    }
 }
 
 // The window and qorvanectl keep one history of the stick and take turns
