@@ -20,11 +20,12 @@ constexpr std::size_t kLargestProfile = 1 << 20;
 
 ProfileValues readProfileFile(const std::string &path)
 {
-    std::string problem;
+    FileProblem problem;
     const std::optional<std::string> text = readSmallFile(path, kLargestProfile, &problem);
     if (!text) {
-        // TRANSLATORS: %1 is the profile file, %2 what is wrong with it, said of it: "does not exist".
-        throw badInput(withArguments(translated("cannot read the profile %1: it %2"), {path, problem}));
+        // TRANSLATORS: %1 is the profile file; %2 says what is wrong with it, in a sentence of its own that
+        // calls the file "it" ("it does not exist").
+        throw badInput(withArguments(translated("cannot read the profile %1: %2"), {path, problem.message}));
     }
     const ValueReading reading = readProfile(*text);
     if (!reading.values) {

@@ -103,7 +103,7 @@ FileProblem problemOf(const std::string &pattern, const fs::path &path, std::err
     return {withArguments(pattern, {utf8Text(path), error.message()}), error};
 }
 
-// Why a small file was not read, however its caller puts it.
+// Why a small file was not read.
 struct Unread {
     enum class Reason { IsDirectory, Missing, SystemError, CannotOpen, TooLarge, CannotRead } reason;
     int error = 0;         // errno, for a SystemError
@@ -150,11 +150,6 @@ std::string cannotWrite()
 {
     // TRANSLATORS: %1 is the path of the file, %2 the system's reason.
     return translated("cannot write %1: %2");
-}
-
-std::string systemError(int error)
-{
-    return std::generic_category().message(error);
 }
 
 } // namespace
@@ -249,35 +244,6 @@ std::optional<std::string> readSmallFile(const fs::path &path, std::size_t limit
     }
     case Unread::Reason::CannotRead:
         *problem = {translated("it cannot be read"), {}};
-        break;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> readSmallFile(const fs::path &path, std::size_t limit, std::string *problem)
-{
-    Unread unread{};
-    std::optional<std::string> content = readWhole(path, limit, &unread);
-    if (content)
-        return content;
-    switch (unread.reason) {
-    case Unread::Reason::IsDirectory:
-        *problem = "is a directory";
-        break;
-    case Unread::Reason::Missing:
-        *problem = "does not exist";
-        break;
-    case Unread::Reason::SystemError:
-        *problem = systemError(unread.error);
-        break;
-    case Unread::Reason::CannotOpen:
-        *problem = "cannot be opened";
-        break;
-    case Unread::Reason::TooLarge:
-        *problem = "is larger than " + std::to_string(unread.limit) + " bytes";
-        break;
-    case Unread::Reason::CannotRead:
-        *problem = "cannot be read";
         break;
     }
     return std::nullopt;

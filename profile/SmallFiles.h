@@ -30,10 +30,6 @@ std::string utf8Text(const std::filesystem::path &path);
 // does not exist"): the caller has named the file already.
 std::optional<std::string> readSmallFile(const std::filesystem::path &path, std::size_t limit, FileProblem *problem);
 
-// The same, with the reason alone and in English ("does not exist"), for a
-// caller that puts the sentence together itself.
-std::optional<std::string> readSmallFile(const std::filesystem::path &path, std::size_t limit, std::string *problem);
-
 // Replaces `path` with `content` whole or not at all: the content goes to a
 // new file beside it, reaches the disk, and is renamed over `path`. On any
 // failure the temporary file is removed, `path` is as it was, and the

@@ -163,11 +163,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "missing.json"
-                                 << "does not exist";
+                                 << "it does not exist";
         QTest::newRow("a folder") << "folder"
-                                  << "is a directory";
+                                  << "it is a directory";
         QTest::newRow("too large") << "large.json"
-                                   << "is larger than";
+                                   << "it is larger than 1048576 bytes";
     }
 
     void unreadableProfile()
@@ -180,10 +180,10 @@ private slots:
             << std::string(2 << 20, ' ') << kGoodProfile.toStdString();
 
         CliBench bench;
-        const CliRun run = bench.run({"load", dir.filePath(name).toStdString()});
+        const QString path = dir.filePath(name);
+        const CliRun run = bench.run({"load", path.toStdString()});
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains(QStringLiteral("cannot read the profile")) && run.err.contains(message),
-                 qPrintable(run.err));
+        QCOMPARE(run.err, QStringLiteral("qorvanectl: cannot read the profile %1: %2\n").arg(path, message));
         QVERIFY(bench.untouched());
     }
 

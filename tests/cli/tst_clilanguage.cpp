@@ -75,7 +75,7 @@ struct SceneRun {
 };
 
 // The words of a table row with PROFILE made a profile file in `files`,
-// and SAVED a file name there.
+// SAVED and MISSING names of files not there, and FOLDER `files` itself.
 std::vector<std::string> withFiles(const QStringList &arguments, const QTemporaryDir &files)
 {
     std::vector<std::string> words;
@@ -87,6 +87,10 @@ std::vector<std::string> withFiles(const QStringList &arguments, const QTemporar
             words.push_back(path.toStdString());
         } else if (argument == QLatin1String("SAVED")) {
             words.push_back(files.filePath(QStringLiteral("saved.json")).toStdString());
+        } else if (argument == QLatin1String("MISSING")) {
+            words.push_back(files.filePath(QStringLiteral("missing.json")).toStdString());
+        } else if (argument == QLatin1String("FOLDER")) {
+            words.push_back(files.path().toStdString());
         } else {
             words.push_back(argument.toStdString());
         }
@@ -314,6 +318,8 @@ private slots:
         row("set, words it refuses", Scene::OneStick,
             {"set", "z.dz-low=1", "x.deadzone=1", "x.dz-low=abc", "y.dz-low=1", "y.dz-low=2", "x"}, Output::Prose);
         row("load", Scene::OneStick, {"load", "PROFILE"}, Output::Prose);
+        row("load, no such file", Scene::OneStick, {"load", "MISSING"}, Output::Prose);
+        row("load, a folder", Scene::OneStick, {"load", "FOLDER"}, Output::Prose);
         row("save", Scene::OneStick, {"save", "SAVED"}, Output::Prose);
         row("defaults", Scene::OneStick, {"defaults"}, Output::Prose);
         row("history", Scene::AfterSomeWrites, {"history"}, Output::Prose);
