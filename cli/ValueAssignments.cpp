@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -53,11 +54,8 @@ std::string readAssignment(const std::string &word, ProfileValues &values)
         // TRANSLATORS: %1 is the name of a value (x.dz-low), %2 the text given for it.
         return withArguments(translated("%1: \"%2\" is not a number"), {full, text});
     }
-    if (const std::optional<std::string> why = valueProblem(*row, *number)) {
-        // TRANSLATORS: %1 is the name of a value (x.dz-low), %2 what it must be ("must be from 0.0 to 25.0"),
-        // %3 the number given for it.
-        return withArguments(translated("%1 %2, not %3"), {full, *why, text});
-    }
+    if (std::optional<std::string> why = valueProblem(*slot, *row, *number, text))
+        return std::move(*why);
 
     std::optional<double> &value = values.values[tableIndex(*row, *slot)];
     if (value) {

@@ -95,15 +95,6 @@ std::optional<std::string> valueProblem(int slot, int row, double value, std::st
     return withArguments(translated("%1 must be from %2 to %3, not %4"), {name, minimum, maximum, given});
 }
 
-std::optional<std::string> valueProblem(int row, double value)
-{
-    if (fitsRow(row, value))
-        return std::nullopt;
-    const ParamRange range = paramRange(row);
-    const std::string ends = formatValue(row, range.minimum) + " to " + formatValue(row, range.maximum);
-    return (range.wholeNumbers ? "must be a whole number from " : "must be from ") + ends;
-}
-
 double shownValue(int row, std::uint8_t byte)
 {
     const ParamRange range = paramRange(row);

@@ -48,10 +48,6 @@ std::string rangeText(int row);
 // rounds it to tenths (2.25 gives 23).
 std::optional<std::string> valueProblem(int slot, int row, double value, std::string_view given);
 
-// The same check, with the reason alone and in English ("must be from 0.0
-// to 25.0"), for a caller that puts the sentence together itself.
-std::optional<std::string> valueProblem(int row, double value);
-
 // byteToValue limited to the editor's range: a dead-zone byte of 255 shows
 // 25.0, a resolution byte of 0 shows 8. Dead zones are the nearest double
 // to their tenths, so that 2.3 is written to a profile as 2.3. Show, save

@@ -53,7 +53,7 @@ private slots:
         QTest::newRow("negative dead zone")
             << QStringList{"set", "rudder.dz-high=-0.1"} << "rudder.dz-high must be from 0.0 to 25.0";
         QTest::newRow("resolution above 12")
-            << QStringList{"set", "y.resolution=13"} << "y.resolution must be a whole number from 8 to 12";
+            << QStringList{"set", "y.resolution=13"} << "y.resolution must be a whole number from 8 to 12, not 13";
         QTest::newRow("resolution below 8")
             << QStringList{"set", "y.resolution=7"} << "must be a whole number from 8 to 12";
         QTest::newRow("fractional resolution") << QStringList{"set", "y.resolution=10.5"} << "must be a whole number";

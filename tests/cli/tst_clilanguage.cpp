@@ -317,6 +317,8 @@ private slots:
         row("set --dry-run, no change", Scene::OneStick, {"set", "x.dz-low=2.3", "--dry-run"}, Output::Prose);
         row("set, words it refuses", Scene::OneStick,
             {"set", "z.dz-low=1", "x.deadzone=1", "x.dz-low=abc", "y.dz-low=1", "y.dz-low=2", "x"}, Output::Prose);
+        row("set, values out of range", Scene::OneStick, {"set", "x.dz-low=30", "rudder.resolution=9.5"},
+            Output::Prose);
         row("load", Scene::OneStick, {"load", "PROFILE"}, Output::Prose);
         row("load, no such file", Scene::OneStick, {"load", "MISSING"}, Output::Prose);
         row("load, a folder", Scene::OneStick, {"load", "FOLDER"}, Output::Prose);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot) {
             const auto &value = reading.values->values[tableIndex(row, slot)];
-            if (value && valueProblem(row, *value))
+            if (value && valueProblem(slot, row, *value, "given"))
                 std::abort();
         }
     }
