@@ -100,13 +100,18 @@ CommandFailure hidFailure(const HidResult &result, const std::string &path, Stic
 {
     const std::string &cause = result.detail;
     switch (result.status) {
-    case HidStatus::PermissionDenied:
-        if (cause.empty())
-            return failed(withArguments(translated("no access to the joystick at %1."), {path}) + "\n"
-                          + accessAdvice());
-        // TRANSLATORS: %1 is the joystick's device node (/dev/hidraw3), %2 the system's own words for the cause.
-        return failed(withArguments(translated("no access to the joystick at %1 (%2)."), {path, cause}) + "\n"
-                      + accessAdvice());
+    case HidStatus::PermissionDenied: {
+        if (cause.empty()) {
+            // TRANSLATORS: %1 is the joystick's device node (/dev/hidraw3); %2, on the lines below, is the
+            // advice on how to get access: a few sentences of its own.
+            const std::string noAccess = translated("no access to the joystick at %1.\n%2");
+            return failed(withArguments(noAccess, {path, accessAdvice()}));
+        }
+        // TRANSLATORS: %1 is the joystick's device node (/dev/hidraw3), %2 the system's own words for the cause;
+        // %3, on the lines below, is the advice on how to get access: a few sentences of its own.
+        const std::string noAccess = translated("no access to the joystick at %1 (%2).\n%3");
+        return failed(withArguments(noAccess, {path, cause, accessAdvice()}));
+    }
     case HidStatus::DeviceGone:
         return failed(withCause(translated(sentencesFor(step).wentAway), cause));
     case HidStatus::Busy:

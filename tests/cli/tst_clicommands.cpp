@@ -387,6 +387,15 @@ private slots:
             QVERIFY(run.err.contains(
                 QStringLiteral("\n  qorvanectl udev-rule | sudo tee /etc/udev/rules.d/70-qorvane.rules\n")));
             QVERIFY(run.err.contains(QStringLiteral("udevadm trigger")));
+            QCOMPARE(run.err, QStringLiteral("qorvanectl: no access to the joystick at /dev/memhid1 (/dev/memhid1: "
+                                             "Permission denied).\n"
+                                             "qorvanectl: Install the udev rule 70-qorvane.rules, which gives the user "
+                                             "at the seat access to the joystick:\n"
+                                             "  qorvanectl udev-rule | sudo tee /etc/udev/rules.d/70-qorvane.rules\n"
+                                             "  sudo udevadm control --reload\n"
+                                             "  sudo udevadm trigger --subsystem-match=hidraw\n"
+                                             "qorvanectl: or unplug the joystick and plug it in again after installing "
+                                             "the rule.\n"));
         }
         QVERIFY(bench.backend.transfers().empty());
 

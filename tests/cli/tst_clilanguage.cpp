@@ -147,8 +147,9 @@ SceneRun runIn(Scene scene, const QStringList &arguments)
 }
 
 // Text that may stand in any message untranslated: what the command line
-// names things by, the benches' names and paths, and the in-memory bus's
-// own words for a failure, which stand for the system's.
+// names things by, the benches' names and paths, the in-memory bus's own
+// words for a failure, which stand for the system's, and the commands the
+// advice on access gives to type.
 const QList<QRegularExpression> &values()
 {
     static const QList<QRegularExpression> patterns = [] {
@@ -162,6 +163,16 @@ const QList<QRegularExpression> &values()
         const QString parameter = QStringLiteral("(?:%1)").arg(parameters.join(u'|'));
         QList<QRegularExpression> list{
             QRegularExpression(QStringLiteral("^qorvanectl: "), QRegularExpression::MultilineOption),
+            // The udev rule, and the commands that install it, typed as they are,
+            // whole before any word of them goes.
+            QRegularExpression(QStringLiteral("\\b70-qorvane\\.rules\\b")),
+            QRegularExpression(QStringLiteral("^  (?:qorvanectl udev-rule \\| )?sudo .*$"),
+                               QRegularExpression::MultilineOption),
+            // The bus's words, before the paths that some of them start with.
+            QRegularExpression(QStringLiteral("\\b(?:open|get|set): (?:Permission denied|No such device|"
+                                              "short transfer|locked by another program)|"
+                                              "\\b[A-Z_]+: the device stalled the request|"
+                                              "/dev/memhid\\d+: Permission denied")),
             QRegularExpression(QStringLiteral("(?<![\\w.])/[^\\s⟦⟧,;()\"']*")),
             QRegularExpression(QStringLiteral("\\b%1(?:\\.%2)?(?![\\w-])|\\b%2\\b").arg(axis, parameter)),
             QRegularExpression(QStringLiteral("\\b(?:list|show|save|load|set|defaults|history|undo|bootloader|watch|"
@@ -169,9 +180,6 @@ const QList<QRegularExpression> &values()
             QRegularExpression(QStringLiteral("--?[a-z][a-z-]*")),
             QRegularExpression(QStringLiteral("Qorvane Test Joystick|\\bqorvanectl\\b|QS-000\\d")),
             QRegularExpression(QStringLiteral("\\b(?:OPTIONS|COMMAND|FILE|VALUES|AXIS\\.PARAM=VALUE|DEVICE|N)\\b")),
-            QRegularExpression(QStringLiteral("\\b(?:open|get|set): (?:Permission denied|No such device|"
-                                              "short transfer|locked by another program)|"
-                                              "\\b[A-Z_]+: the device stalled the request")),
             // Words of link/ and profile/, which are translated there: how
             // long a lock was waited for, and the ranges of the parameters.
             QRegularExpression(QStringLiteral("stayed locked by another program for \\d+ ms")),
@@ -308,6 +316,7 @@ private slots:
         row("list", Scene::TwoSticks, {"list"}, Output::Prose);
         row("list --json", Scene::TwoSticks, {"list", "--json"}, Output::Data);
         row("list, no access", Scene::NoAccess, {"list"}, Output::Prose);
+        row("show, no access", Scene::NoAccess, {"show"}, Output::Prose);
         row("list --json, no access", Scene::NoAccess, {"list", "--json"}, Output::Data);
         row("list, no stick", Scene::NoStick, {"list"}, Output::Prose);
         row("set two values", Scene::OneStick, {"set", "x.dz-low=2.5", "rudder.resolution=10"}, Output::Prose);
