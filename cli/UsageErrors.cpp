@@ -93,6 +93,24 @@ std::optional<std::string> optionMisused(const std::string &message, const CLI::
     return withArguments(missing, {option->get_name(), std::to_string(needed), option->get_type_name()});
 }
 
+// A value that the option cannot take: a flag given one that is no truth
+// value ("--json=maybe": "Could not convert: --json = maybe").
+std::optional<std::string> valueNotConverted(const std::string &message, const CLI::App &app)
+{
+    for (const CLI::App *part : partsParsed(app)) {
+        for (const CLI::Option *option : part->get_options()) {
+            const std::string start = "Could not convert: " + option->get_name() + " = ";
+            if (message.starts_with(start)) {
+                // TRANSLATORS: %1 is an option and %2 the value it was given, as typed (several are separated
+                // by commas), which the option cannot take: --json=maybe.
+                return withArguments(translated("Could not convert: %1 = %2"),
+                                     {option->get_name(), message.substr(start.size())});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string usageErrorText(const CLI::ParseError &error, const CLI::App &app)
@@ -104,6 +122,8 @@ std::string usageErrorText(const CLI::ParseError &error, const CLI::App &app)
         text = wordsNotExpected(app);
     else if (dynamic_cast<const CLI::ArgumentMismatch *>(&error))
         text = optionMisused(error.what(), app);
+    else if (dynamic_cast<const CLI::ConversionError *>(&error))
+        text = valueNotConverted(error.what(), app);
     // A value that an option's check refused reads "--count: " and what the
     // check said, already in the user's language.
     return text ? *text : error.what();

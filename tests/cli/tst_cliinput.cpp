@@ -47,6 +47,10 @@ private slots:
         QTest::newRow("set without values") << QStringList{"set"} << "VALUES is required";
         QTest::newRow("two commands") << QStringList{"show", "list"} << "list";
         QTest::newRow("bootloader without --yes") << QStringList{"bootloader"} << "bootloader needs --yes";
+        QTest::newRow("a flag given a value")
+            << QStringList{"show", "--json=maybe"} << "qorvanectl: Could not convert: --json = maybe\n";
+        QTest::newRow("a flag given two values") << QStringList{"--no-history=maybe", "--no-history=x", "show"}
+                                                 << "qorvanectl: Could not convert: --no-history = maybe,x\n";
 
         QTest::newRow("dead zone above 25")
             << QStringList{"set", "x.dz-low=25.1"} << "x.dz-low must be from 0.0 to 25.0, not 25.1";

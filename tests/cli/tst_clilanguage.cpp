@@ -355,6 +355,7 @@ private slots:
         row("no value after an option", Scene::OneStick, {"watch", "--count"}, Output::Prose);
         row("an option twice", Scene::OneStick, {"--device", "a", "--device", "b", "list"}, Output::Prose);
         row("a count refused", Scene::OneStick, {"watch", "--count", "0"}, Output::Prose);
+        row("a flag given a value", Scene::OneStick, {"show", "--json=maybe"}, Output::Prose);
         row("--help", Scene::OneStick, {"--help"}, Output::Prose);
         row("set --help", Scene::OneStick, {"set", "--help"}, Output::Prose);
         row("--version", Scene::OneStick, {"--version"}, Output::Data);
