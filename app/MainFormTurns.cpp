@@ -8,6 +8,7 @@
 #include "MainForm.h"
 
 #include "HidDevice.h"
+#include "SequenceLock.h"
 
 #include <QTimer>
 
@@ -152,10 +153,12 @@ void TMainForm::giveUpOverdueTasks()
             ++it;
             continue;
         }
-        HidResult busy = lockWaitExpired(Joystick.Device->info().path);
-        //: The status line's tooltip; %1 says that the joystick stayed locked
-        //: by another program, and for how long.
-        busy.detail = tr("%1; nothing was sent").arg(QString::fromStdString(busy.detail)).toStdString();
+        //: The status line's tooltip; %1 is the joystick's path, %2 how long
+        //: the window waited for it.
+        const QString detail =
+            tr("%1 stayed locked by another program for %2 ms; nothing was sent")
+                .arg(QString::fromStdString(Joystick.Device->info().path), QString::number(kSequenceLockWaitMs));
+        const HidResult busy = HidResult::failure(HidStatus::Busy, detail.toStdString());
         showStatus(failureText(transferOf(it->task), busy), failureDetail(busy));
         it = m_waiting.erase(it);
     }

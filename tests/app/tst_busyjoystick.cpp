@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "HidDevice.h"
 #include "TryMacros.h"
 
 #include <QPushButton>
@@ -107,7 +108,8 @@ private slots:
         f.nowMs += 1;
         TRY_VERIFY(!f.form.isWaitingForJoystick());
         QCOMPARE(f.status(), busy());
-        QVERIFY(f.statusDetail().contains(QStringLiteral("nothing was sent")));
+        QCOMPARE(f.statusDetail(), QStringLiteral("%1 stayed locked by another program for 5000 ms; nothing was sent")
+                                       .arg(QString::fromStdString(f.form.Joystick.Device->info().path)));
         QCOMPARE(f.backend->lockWaiters(id), 0); // given up in the system too
         f.backend->setLockedElsewhere(id, false);
         QTest::qWait(3 * TMainForm::kDeadlineCheckMs);

@@ -3,6 +3,7 @@
 // every text a user sees or hears must come from the catalogue, or a
 // translation could not reach it.
 #include "FormFixture.h"
+#include "HidDevice.h"
 #include "QorvaneApplication.h"
 #include "StatusMessages.h"
 #include "TryMacros.h"
@@ -167,6 +168,11 @@ const std::vector<Scene> &scenes()
              f.nowMs += kSequenceLockWaitMs;
              TRY_VERIFY(!f.form.isWaitingForJoystick());
              QCOMPARE(f.status(), failureText(TransferKind::Command, failed(HidStatus::Busy)));
+             // One sentence of the catalogue, not one put inside another.
+             const QString busy = QCoreApplication::translate(
+                 "TMainForm", "%1 stayed locked by another program for %2 ms; nothing was sent");
+             QCOMPARE(f.statusDetail(), busy.arg(QString::fromStdString(f.form.Joystick.Device->info().path),
+                                                 QString::number(kSequenceLockWaitMs)));
          }},
         {"nothing written before the read",
          [](LanguageFixture &f) {
