@@ -13,8 +13,10 @@
 #include "MainForm.h"
 #include "StatusImage.h"
 #include "StatusMessages.h"
+#include "Translation.h"
 #include "TryMacros.h"
 #include "TurnQueue.h"
+#include "WindowLanguage.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -32,11 +34,13 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 #include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -221,6 +225,54 @@ private:
     int m_ticksWhileWaiting = 0;
 };
 
+// The window's catalogue of a language, and the core's sentences looked up
+// in it, while this lives; English again after, whatever became of the
+// test that installed it.
+class InstalledLanguage {
+public:
+    explicit InstalledLanguage(const QString &language)
+        : m_catalogue(
+            installWindowLanguage(*QCoreApplication::instance(), language, QStringLiteral(QORVANE_BUILT_CATALOGUES)))
+    {
+    }
+    ~InstalledLanguage()
+    {
+        if (m_catalogue) {
+            QCoreApplication::removeTranslator(m_catalogue);
+            delete m_catalogue;
+        }
+        setTranslationLookup({nullptr, nullptr});
+    }
+    InstalledLanguage(const InstalledLanguage &) = delete;
+    InstalledLanguage &operator=(const InstalledLanguage &) = delete;
+
+    bool installed() const { return m_catalogue != nullptr; }
+
+private:
+    QTranslator *m_catalogue;
+};
+
+// What the window showed after one step of a session, and every frame the
+// stick had seen by then.
+struct SessionStep {
+    QString status;          // the status line
+    QString statusDetail;    // its tooltip
+    QString calibration;     // the caption beside the calibration light
+    QString connectionLight; // the lights as a screen reader describes them
+    QString calibrationLight;
+    QStringList codes;
+    JoystickEmulator::ParamTable table{};
+};
+
+// The steps of a session: before the stick is plugged, after the read on
+// connection, after Write and after Default.
+struct Session {
+    QString writeButton;
+    QString defaultButton;
+    QString productName;
+    std::vector<SessionStep> steps;
+};
+
 } // namespace
 
 class TestKernelGuest : public QObject {
@@ -252,9 +304,21 @@ private slots:
     void writesOnceAnotherProgramLetsGo();
     void losesTheJoystickDuringTheBootloaderSequence_data();
     void losesTheJoystickDuringTheBootloaderSequence();
+    void worksTheSameInAnotherLanguage_data();
+    void worksTheSameInAnotherLanguage();
     void cleanupTestCase();
 
 private:
+    // A new window in whatever language is installed, in place of the one
+    // before it, which goes first: only one may work the stick.
+    void openWindow();
+    // A new window through one session on a stick of its own, plugged for
+    // it and unplugged after.
+    void runSession(Session &session);
+    SessionStep sessionStep() const;
+    // The session's texts are the window's, in English or, where
+    // `translated`, in the catalogue's other language.
+    void checkTexts(const Session &session, bool translated);
     QString statePath() const { return m_dir.filePath(QStringLiteral("joystick.state")); }
     // What the front-end last wrote; empty (violations -1) before it has written.
     FrontendState frontendState() const { return readState(statePath()).value_or(FrontendState{}); }
@@ -306,7 +370,12 @@ void TestKernelGuest::initTestCase()
     QVERIFY(m_dir.isValid());
     m_frontend.setProgram(frontend);
     m_frontend.setProcessChannelMode(QProcess::ForwardedChannels);
+    openWindow();
+}
 
+void TestKernelGuest::openWindow()
+{
+    m_form.reset();
     auto backend = std::make_unique<LinuxHidBackend>();
     QVERIFY2(backend->changeHandle() != kNoChangeHandle, "no udev monitor: plug events would be missed");
     m_form = std::make_unique<TMainForm>(std::move(backend), realPause);
@@ -996,6 +1065,156 @@ void TestKernelGuest::losesTheJoystickDuringTheBootloaderSequence()
                                failureText(TransferKind::Command, HidResult::failure(HidStatus::DeviceGone, {}))};
     QVERIFY2(reported ? failures.contains(status) : status == productName, qPrintable(status));
     QCOMPARE(frontendState().mode, QStringLiteral("gone"));
+}
+
+SessionStep TestKernelGuest::sessionStep() const
+{
+    const FrontendState joystick = frontendState();
+    return {widget<QLabel>("sLabelFX3")->text(),
+            widget<QLabel>("sLabelFX3")->toolTip(),
+            widget<QLabel>("sLabel4")->text(),
+            widget<StatusImage>("img_Target")->accessibleDescription(),
+            widget<StatusImage>("sImage2")->accessibleDescription(),
+            joystick.codes,
+            joystick.table};
+}
+
+void TestKernelGuest::runSession(Session &session)
+{
+    if (m_frontend.state() != QProcess::NotRunning)
+        QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+    QFile::remove(statePath()); // the last stick's frames
+    openWindow();
+    if (QTest::currentTestFailed())
+        return;
+    session.writeButton = widget<QAbstractButton>("sButton1")->text();
+    session.defaultButton = widget<QAbstractButton>("sButton2")->text();
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    session.steps.push_back(sessionStep());
+
+    QVERIFY(startFrontend({QStringLiteral("--serial"), QStringLiteral("QS-LANGUAGE")}));
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Timer3->isActive() && gridShows(m_defaults.table), kPlugTimeoutMs);
+    session.productName = QString::fromStdString(m_form->Joystick.ProductName);
+    session.steps.push_back(sessionStep());
+
+    m_form->ParamEdits.at(4 * 3 + 1)->setValue(2.3); // Throttle, high dead zone
+    m_form->ParamEdits.at(3 * 3 + 2)->setValue(12);  // the hidden slot's resolution
+    click("sButton1");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 3, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->isWaitingForJoystick(), kPlugTimeoutMs);
+    session.steps.push_back(sessionStep());
+
+    click("sButton2");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 4, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->isWaitingForJoystick(), kPlugTimeoutMs);
+    session.steps.push_back(sessionStep());
+    const FrontendState joystick = frontendState();
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+
+    QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+}
+
+void TestKernelGuest::worksTheSameInAnotherLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("de") << QStringLiteral("de");
+    QTest::newRow("ja") << QStringLiteral("ja");
+}
+
+void TestKernelGuest::checkTexts(const Session &session, bool translated)
+{
+    // Each text by the English it is written in: what the window shows is
+    // that English looked up in the catalogue installed, which in another
+    // language has a translation of its own.
+    struct Shown {
+        QString what;
+        QString shown;
+        const char *english;
+    };
+    QCOMPARE(session.steps.size(), std::size_t{4});
+    std::vector<Shown> texts{{QStringLiteral("Write button"), session.writeButton, "Write"},
+                             {QStringLiteral("Default button"), session.defaultButton, "Default"}};
+    const SessionStep &unplugged = session.steps.front();
+    texts.push_back({QStringLiteral("status line, unplugged"), unplugged.status, "Joystick not connected"});
+    texts.push_back(
+        {QStringLiteral("connection light, unplugged"), unplugged.connectionLight, "Joystick not connected"});
+    texts.push_back(
+        {QStringLiteral("calibration light, unplugged"), unplugged.calibrationLight, "Calibration unknown"});
+    const std::array<const char *, 4> stepNames{"unplugged", "after the read on connection", "after Write",
+                                                "after Default"};
+    for (std::size_t i = 1; i < session.steps.size(); ++i) {
+        const SessionStep &step = session.steps[i];
+        const QString when = QLatin1String(stepNames[i]);
+        texts.push_back({QStringLiteral("calibration caption, ") + when, step.calibration, "Calibrated"});
+        texts.push_back({QStringLiteral("connection light, ") + when, step.connectionLight, "Joystick connected"});
+        texts.push_back({QStringLiteral("calibration light, ") + when, step.calibrationLight, "Calibrated"});
+        // The stick's own name, with no failure behind it.
+        QVERIFY2(step.status == session.productName, qPrintable(when + QStringLiteral(": ") + step.status));
+        QVERIFY2(step.statusDetail.isEmpty(), qPrintable(when + QStringLiteral(": ") + step.statusDetail));
+    }
+    for (const Shown &text : texts) {
+        const QString catalogue = QCoreApplication::translate("TMainForm", text.english);
+        QVERIFY2(text.shown == catalogue,
+                 qPrintable(QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(text.what, text.shown, catalogue)));
+        QVERIFY2((catalogue != QLatin1String(text.english)) == translated,
+                 qPrintable(QStringLiteral("%1: \"%2\"").arg(text.what, catalogue)));
+    }
+}
+
+// The window in another language, from its built catalogue, through a
+// session on the real kernel: what it says before the stick is plugged,
+// after the read on connection, after Write and after Default is the
+// catalogue's, the stick's own name stays as the stick gives it, and the
+// stick sees exactly the frames of the same session in English.
+void TestKernelGuest::worksTheSameInAnotherLanguage()
+{
+    QFETCH(QString, language);
+
+    Session english;
+    runSession(english);
+    if (QTest::currentTestFailed())
+        return;
+    checkTexts(english, false);
+    if (QTest::currentTestFailed())
+        return;
+
+    Session translated;
+    {
+        const InstalledLanguage installed(language);
+        QVERIFY2(
+            installed.installed(),
+            qPrintable(
+                QStringLiteral("no catalogue for %1 in %2").arg(language, QStringLiteral(QORVANE_BUILT_CATALOGUES))));
+        runSession(translated);
+        if (QTest::currentTestFailed())
+            return;
+        checkTexts(translated, true);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    openWindow(); // in English again, for what follows
+
+    QCOMPARE(english.productName, QStringLiteral("Qorvane Test Joystick"));
+    QCOMPARE(translated.productName, english.productName);
+
+    // The frames of each step, byte for byte those of English.
+    const QStringList read{QStringLiteral("0010"), QStringLiteral("0012")};
+    QVERIFY(english.steps[0].codes.isEmpty());
+    QCOMPARE(english.steps[1].codes, read);
+    QCOMPARE(english.steps[2].codes, read + QStringList{QStringLiteral("0011")});
+    QCOMPARE(english.steps[3].codes, (read + QStringList{QStringLiteral("0011"), QStringLiteral("0013")}));
+    JoystickEmulator::ParamTable written = m_defaults.table;
+    written[8 * 1 + 4] = 23;
+    written[8 * 2 + 3] = 12;
+    QCOMPARE(english.steps[2].table, written);
+    QCOMPARE(english.steps[3].table, m_defaults.table);
+    for (std::size_t i = 0; i < english.steps.size(); ++i) {
+        QCOMPARE(translated.steps[i].codes, english.steps[i].codes);
+        QCOMPARE(translated.steps[i].table, english.steps[i].table);
+    }
 }
 
 void TestKernelGuest::cleanupTestCase()
