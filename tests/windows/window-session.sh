@@ -166,12 +166,14 @@ scenario() {
     state=""
     "$@" >"/run/$name.log" 2>&1 &
     window_pid=$!
+    started=$(date +%s)
     if ! wait_until "$wait" 'window=$("$QORVANE_X11_WINDOW" find "$title")'; then
         check_failed "$name: no window titled '$title' within $wait s: $(tail -n 5 "/run/$name.log")"
         kill "$window_pid" 2>/dev/null
         window_pid=""
         return
     fi
+    echo "$check_tag: figure: $name: the window came up $(($(date +%s) - started)) s after its start"
     pass "$name: the window's title is exactly '$title'"
     size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     if [ "$size" = 785x171 ]; then pass "$name: its client area is 785x171"; else check_failed "$name: its client area is $size"; fi
