@@ -25,8 +25,8 @@
 
 class TurnQueue {
 public:
-    // Places in the ring: more programs than this waiting for one joystick
-    // wait without a place.
+    // Places in the ring. One always stays empty (see join()), so up to
+    // kPlaces - 1 programs are in line; any more wait without a place.
     static constexpr int kPlaces = 32;
 
     // `fd` is an open file of the node, open for reading and writing; the
