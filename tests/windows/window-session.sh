@@ -157,6 +157,13 @@ plug_into_window() {
     expect_codes "0010 0012" "$seconds" "$what"
 }
 
+# The Windows programs running now, with how long each has run and how much
+# of that it spent on a CPU: a start that is only slow has used its time,
+# one that waits for something has not.
+wine_processes() {
+    ps -eo pid,stat,etimes,times,args | awk 'NR == 1 || /[.]exe|wineserver/' | grep -v ' awk '
+}
+
 # One run of the scenario. NAME labels its files; the window's program is
 # started by the command in the remaining arguments, before the joystick is
 # plugged; WAIT is how long it may take to show its window.
@@ -168,12 +175,15 @@ scenario() {
     window_pid=$!
     started=$(date +%s)
     if ! wait_until "$wait" 'window=$("$QORVANE_X11_WINDOW" find "$title")'; then
-        check_failed "$name: no window titled '$title' within $wait s: $(tail -n 5 "/run/$name.log")"
+        check_failed "$name: no window titled '$title' within $wait s: $(tail -n 20 "/run/$name.log")"
+        echo "$check_tag: note: $name: the processes (elapsed and CPU seconds):"
+        wine_processes | sed "s/^/$check_tag: note:   /"
         kill "$window_pid" 2>/dev/null
         window_pid=""
         return
     fi
     echo "$check_tag: figure: $name: the window came up $(($(date +%s) - started)) s after its start"
+    wine_processes | sed "s/^/$check_tag: note: $name: /"
     pass "$name: the window's title is exactly '$title'"
     size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     if [ "$size" = 785x171 ]; then pass "$name: its client area is 785x171"; else check_failed "$name: its client area is $size"; fi
@@ -338,7 +348,9 @@ fi
 
 # --- The Windows window -------------------------------------------------------------
 
-scenario windows 300 wine "$program_files/qorvane.exe"
+# Wine's errors (and only those) go to the window's log, which a window
+# that never comes up shows.
+scenario windows 300 env WINEDEBUG=-all,err+all wine "$program_files/qorvane.exe"
 
 # The window kept its history where Windows programs keep their data: an
 # entry for Write and one for Default.
