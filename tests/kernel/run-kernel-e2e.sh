@@ -317,6 +317,8 @@ run_timeout_for() {
 
 # --- The boot ----------------------------------------------------------------
 
+# The guest's console, line by line as it comes, so that a run still going
+# can be followed in it.
 console_log=$cache/console.log
 qemu_status=0
 boot() {
@@ -328,7 +330,7 @@ boot() {
     timeout -k 10 "$limit" "${qemu_command[@]}" -accel "$accel" \
         -append "console=ttyS0 panic=-1 quiet QORVANE_SESSION=$session QORVANE_GUEST=$guest QORVANE_FRONTEND=$frontend$session_env" \
         -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
-        < /dev/null 2>&1 | tr -d '\r' | tee "$console_log"
+        < /dev/null 2>&1 | stdbuf -oL tr -d '\r' | tee "$console_log"
     qemu_status=${PIPESTATUS[0]}
     set -e
     elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
