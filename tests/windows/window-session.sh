@@ -161,7 +161,9 @@ plug_into_window() {
 # of that it spent on a CPU: a start that is only slow has used its time,
 # one that waits for something has not.
 wine_processes() {
-    ps -eo pid,stat,etimes,times,args | awk 'NR == 1 || /[.]exe|wineserver/' | grep -v ' awk '
+    ps -eo pid,stat,etimes,times,args \
+        | awk 'NR == 1 { header = $0; next } /[.]exe|wine[s]erver/ { if (header) print header; header = ""; print }' \
+        | cut -c1-160
 }
 
 # One run of the scenario. NAME labels its files; the window's program is
