@@ -108,7 +108,12 @@ else
     registry_settings+=('HKCU\Software\Wine\Drivers|Graphics|REG_SZ|null')
 fi
 prefix=$cache/wineprefix
-prefix_key="$(wine --version 2>/dev/null) $(printf '%s;' "${registry_settings[@]}")"
+# Wine enters the system's fonts into the prefix's registry when it first
+# starts: a prefix made before fonts came or went is made again, so that
+# no Wine program in the guest enters them (the window test compares the
+# registry before the installer with after the uninstaller).
+installed_fonts=$(fc-list --format '%{file}\n' | sort | md5sum | cut -d' ' -f1)
+prefix_key="$(wine --version 2>/dev/null) $(printf '%s;' "${registry_settings[@]}") fonts $installed_fonts"
 
 # Wine on the host writes nothing outside the cache: no menu entries, no
 # files in the user's home.
