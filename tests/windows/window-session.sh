@@ -293,7 +293,6 @@ scenario linux 60 env QT_QPA_PLATFORM=xcb "$QORVANE_GUEST"
 
 # --- The installer ----------------------------------------------------------------
 
-timeout -k 5 60 wineserver -p || setup_failed "wineserver did not start"
 program_files="$WINEPREFIX/drive_c/Program Files/Qorvane"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qorvane'
@@ -304,24 +303,34 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qorvane'
 # X11 driver keeps the screen's metrics there). The history in
 # %LOCALAPPDATA%\Qorvane is the user's, not the installer's: it stays, as
 # ~/.local/state/qorvane stays when the Debian package is removed.
+#
+# The keys are read from the registry's files, which wineserver writes
+# whole when it ends; it is not running when a snapshot is taken. (Wine's
+# own "reg export" of HKLM\Software took up to 512 s under TCG on a busy
+# machine, twice per run.) The time of each key's last change is left out:
+# the installer's writing and the uninstaller's deleting leave the parent
+# keys newer without changing what they hold.
 user_history='./drive_c/users/*/AppData/Local/Qorvane'
+software_keys() {
+    tr -d '\r' <"$1" | awk '
+        /^\[/ {
+            keep = $0 ~ /^\[Software\\\\/ && $0 !~ /^\[Software\\\\Wine(\\\\|\])/
+            if (keep) { sub(/\] [0-9]+$/, "]"); print }
+            next
+        }
+        keep && !/^#time=/'
+}
 snapshot() {
     (cd "$WINEPREFIX" && find . -path ./dosdevices -prune -o -path "$user_history" -prune -o ! -name '*.reg' -print | sort) \
         >"/run/$1.files"
-    # An export of HKLM\Software (36000 lines) has taken over 120 s under
-    # TCG with both of the host's cores busy with other work; the time each
-    # took is printed, against a limit with room for that.
-    for hive in HKLM HKCU; do
-        started=$(date +%s)
-        timeout -k 5 600 wine reg export "$hive\\Software" "C:\\$1-$hive.reg" /y >/dev/null 2>&1 \
-            || check_failed "reg export $hive\\Software failed"
-        echo "$check_tag: figure: reg export $hive\\Software ($1) took $(($(date +%s) - started)) s"
-        tr -d '\r\000' <"$WINEPREFIX/drive_c/$1-$hive.reg" \
-            | awk '/^\[/ { wine = $0 ~ /^\[HKEY_[A-Z_]*\\Software\\Wine[]\\]/ } !wine' >"/run/$1-$hive.reg"
-        rm -f "$WINEPREFIX/drive_c/$1-$hive.reg"
+    for hive in system user; do
+        software_keys "$WINEPREFIX/$hive.reg" >"/run/$1-$hive.reg"
+        [ -s "/run/$1-$hive.reg" ] || check_failed "$1: no software keys in $hive.reg"
     done
 }
 snapshot before
+
+timeout -k 5 60 wineserver -p || setup_failed "wineserver did not start"
 
 if timeout -k 5 600 wine "$QORVANE_INSTALLER" /S >/run/installer.log 2>&1; then
     pass "the installer ran silently (/S)"
@@ -398,12 +407,15 @@ fi
 # for the end of its copy, which runs from ~nsu<hex>.tmp.
 wait_until 120 '! ps -eo args | grep -qi "[~]nsu[0-9a-f]*\.tmp"' \
     || check_failed "the uninstaller was still running 120 s after it removed Program Files\\Qorvane"
-snapshot after
 # The uninstaller ran from a copy of itself in the temporary folder, with its
 # plugins unpacked into another, which no program can delete while it runs:
 # Windows deletes them at the next restart, as the uninstaller asked.
 pending=$(timeout -k 5 120 wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' \
               /v PendingFileRenameOperations 2>/dev/null | tr -d '\r')
+# Ended as a user's session ends, wineserver writes the registry's files.
+timeout -k 5 120 wineserver -k && timeout -k 5 120 wineserver -w \
+    || check_failed "wineserver did not end within 120 s"
+snapshot after
 uninstaller_temp='/Temp/~?ns[^/]*\.tmp'
 grep -E "$uninstaller_temp" /run/after.files >/run/uninstaller-copy.files
 while IFS= read -r file; do
@@ -414,7 +426,7 @@ while IFS= read -r file; do
     esac
 done </run/uninstaller-copy.files
 grep -v -E "$uninstaller_temp" /run/after.files >/run/after.files.new && mv /run/after.files.new /run/after.files
-for part in files HKLM.reg HKCU.reg; do
+for part in files system.reg user.reg; do
     sep=.
     [ "$part" = files ] || sep=-
     if cmp -s "/run/before$sep$part" "/run/after$sep$part"; then
