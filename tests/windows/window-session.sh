@@ -360,8 +360,11 @@ fi
 # --- The Windows window -------------------------------------------------------------
 
 # Wine's errors (and only those) go to the window's log, which a window
-# that never comes up shows.
-scenario windows 300 env WINEDEBUG=-all,err+all wine "$program_files/qorvane.exe"
+# that never comes up shows. The window comes up about 22 s after its start
+# on a quiet machine and 71 s with both cores busy; on the busiest machine
+# seen, Wine took eleven times as long as on a quiet one for the same work.
+# The bound is 600 s, over twice that.
+scenario windows 600 env WINEDEBUG=-all,err+all wine "$program_files/qorvane.exe"
 
 # The window kept its history where Windows programs keep their data: an
 # entry for Write and one for Default.
