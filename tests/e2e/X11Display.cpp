@@ -113,6 +113,11 @@ bool X11Display::requestClose(std::uint32_t window) const
     message.data.data32[1] = XCB_CURRENT_TIME;
     // xcb always sends 32 bytes from this pointer; the struct is exactly that.
     static_assert(sizeof(message) == 32);
-    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    return xcb_flush(m_connection) > 0;
+    // Waited for, not only flushed: a client that disconnects right after
+    // flushing may have its last requests dropped by the server unread,
+    // which lost about one close request in three on Xvfb.
+    const xcb_void_cookie_t sent = xcb_send_event_checked(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char *>(&message));
+    const Reply<xcb_generic_error_t> error(xcb_request_check(m_connection, sent));
+    return !error;
 }
