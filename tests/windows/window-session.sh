@@ -239,34 +239,27 @@ scenario() {
     [ "$(state_value violations)" = 0 ] || check_failed "$name: protocol violations: $(grep '^violation ' "$state")"
     unplug
 
-    # Wine ends a process slowly under TCG on a busy machine: the limit is
-    # generous, and the time it took is printed. Under Wine's X11 driver with
-    # no window manager a close request has now and then gone unanswered (the
-    # Linux window, with the same close path, never); it is asked for again
-    # every 30 s, as a user would click the close button again, and the test
-    # says so.
+    # One close request, as from a close button. A window ends within a few
+    # seconds on a quiet machine (the Linux one in about 2, the Windows one
+    # in 6 to 8), and the busiest machine seen did the same work in the
+    # guest up to eleven times slower. The bound is 180 s, over twice that;
+    # the time it took is printed.
     closing=$(date +%s)
     "$QORVANE_X11_WINDOW" close "$title" || check_failed "$name: no window to close"
-    asked=1
-    while ! wait_until 30 '! kill -0 "$window_pid" 2>/dev/null' && [ "$asked" -lt 6 ] \
-        && "$QORVANE_X11_WINDOW" close "$title"; do
-        asked=$((asked + 1))
-        echo "WINDOW-E2E: note: $name: still open $(($(date +%s) - closing)) s after the close request; asked again"
-    done
-    if wait_until 10 '! kill -0 "$window_pid" 2>/dev/null'; then
+    if wait_until 180 '! kill -0 "$window_pid" 2>/dev/null'; then
         wait "$window_pid"
         status=$?
         took=$(($(date +%s) - closing))
         if [ "$status" -eq 0 ]; then
-            pass "$name: closed, exit 0 (in $took s, asked $asked times)"
+            pass "$name: closed, exit 0 (in $took s)"
         else
             check_failed "$name: closed with exit $status"
         fi
     elif "$QORVANE_X11_WINDOW" find "$title" >/dev/null; then
-        check_failed "$name: the window is still open $(($(date +%s) - closing)) s after it was asked to close $asked times"
+        check_failed "$name: the window is still open $(($(date +%s) - closing)) s after the close request"
         kill "$window_pid" 2>/dev/null
     else
-        check_failed "$name: the window went, but its process still ran $(($(date +%s) - closing)) s after it was asked to close"
+        check_failed "$name: the window went, but its process still ran $(($(date +%s) - closing)) s after the close request"
         kill "$window_pid" 2>/dev/null
     fi
     window_pid=""
