@@ -292,8 +292,10 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qorvane'
 
 # What the uninstaller must leave as it was: every file of the prefix
 # (but the registry's files and the user's write history), and the software
-# keys of the registry but Wine's own, which Wine changes as it runs (its
-# X11 driver keeps the screen's metrics there). The history in
+# keys of the registry but two that Wine fills in from the machine it runs
+# on: its own (its X11 driver keeps the screen's metrics there) and the list
+# of network cards (the guest has none, the host that made the prefix
+# has). The history in
 # %LOCALAPPDATA%\Qorvane is the user's, not the installer's: it stays, as
 # ~/.local/state/qorvane stays when the Debian package is removed.
 #
@@ -307,7 +309,8 @@ user_history='./drive_c/users/*/AppData/Local/Qorvane'
 software_keys() {
     tr -d '\r' <"$1" | awk '
         /^\[/ {
-            keep = $0 ~ /^\[Software\\\\/ && $0 !~ /^\[Software\\\\Wine(\\\\|\])/
+            keep = $0 ~ /^\[Software\\\\/ && $0 !~ /^\[Software\\\\Wine(\\\\|\])/ \
+                && $0 !~ /^\[Software\\\\(Wow6432Node\\\\)?Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards(\\\\|\])/
             if (keep) { sub(/\] [0-9]+$/, "]"); print }
             next
         }
