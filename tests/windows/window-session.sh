@@ -34,13 +34,13 @@ cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 }
 
-# Polls the shell command CONDITION once a second for at most SECONDS.
+# Polls the shell command CONDITION once a second for at most SECONDS by
+# the clock (on a busy guest a round of the loop takes well over a second).
 wait_until() {
-    seconds=$1 condition=$2
-    while [ "$seconds" -gt 0 ]; do
+    deadline=$(($(date +%s) + $1)) condition=$2
+    while [ "$(date +%s)" -lt "$deadline" ]; do
         eval "$condition" && return 0
         sleep 1
-        seconds=$((seconds - 1))
     done
     eval "$condition"
 }
@@ -165,6 +165,20 @@ wine_processes() {
         | awk 'NR == 1 { header = $0; next } /[.]exe|wine[s]erver/ { if (header) print header; header = ""; print }' \
         | cut -c1-160
 }
+# Where each thread of the Windows programs waits in the kernel, and whether
+# the X server still answers: what a start that never ends is stuck on.
+wine_threads() {
+    for pid in $(ps -eo pid,args | awk '/[.]exe|wine[s]erver/ { print $1 }'); do
+        for task in /proc/"$pid"/task/*; do
+            echo "$pid/${task##*/} $(cat "$task/comm" 2>/dev/null) $(cut -d' ' -f3 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+        done
+    done
+    if timeout -k 2 20 xdotool getdisplaygeometry >/dev/null 2>&1; then
+        echo "the X server answers"
+    else
+        echo "the X server did not answer within 20 s"
+    fi
+}
 
 # One run of the scenario. NAME labels its files; the window's program is
 # started by the command in the remaining arguments, before the joystick is
@@ -176,10 +190,12 @@ scenario() {
     "$@" >"/run/$name.log" 2>&1 &
     window_pid=$!
     started=$(date +%s)
-    if ! wait_until "$wait" 'window=$("$QORVANE_X11_WINDOW" find "$title")'; then
+    if ! wait_until "$wait" 'window=$(timeout -k 2 20 "$QORVANE_X11_WINDOW" find "$title")'; then
         check_failed "$name: no window titled '$title' within $wait s: $(tail -n 20 "/run/$name.log")"
         echo "$check_tag: note: $name: the processes (elapsed and CPU seconds):"
         wine_processes | sed "s/^/$check_tag: note:   /"
+        echo "$check_tag: note: $name: their threads (state, kernel wait):"
+        wine_threads | sed "s/^/$check_tag: note:   /"
         kill "$window_pid" 2>/dev/null
         window_pid=""
         return
