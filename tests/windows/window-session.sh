@@ -190,8 +190,17 @@ scenario() {
     "$@" >"/run/$name.log" 2>&1 &
     window_pid=$!
     started=$(date +%s)
-    if ! wait_until "$wait" 'window=$(timeout -k 2 20 "$QORVANE_X11_WINDOW" find "$title")'; then
-        check_failed "$name: no window titled '$title' within $wait s: $(tail -n 20 "/run/$name.log")"
+    # Wine gives an explorer.exe it starts for the desktop 10 s to get
+    # ready; when it takes longer, the program goes on without a desktop
+    # and never shows a window, and says so in its log: no use waiting on.
+    without_desktop() { grep -q "The explorer process failed to start" "/run/$name.log" 2>/dev/null; }
+    wait_until "$wait" 'window=$(timeout -k 2 20 "$QORVANE_X11_WINDOW" find "$title") || without_desktop'
+    if [ -z "$window" ]; then
+        if without_desktop; then
+            check_failed "$name: Wine started it without a desktop: its explorer.exe was not ready within Wine's 10 s: $(tail -n 20 "/run/$name.log")"
+        else
+            check_failed "$name: no window titled '$title' within $wait s: $(tail -n 20 "/run/$name.log")"
+        fi
         echo "$check_tag: note: $name: the processes (elapsed and CPU seconds):"
         wine_processes | sed "s/^/$check_tag: note:   /"
         echo "$check_tag: note: $name: their threads (state, kernel wait):"
