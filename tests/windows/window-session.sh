@@ -168,7 +168,7 @@ wine_processes() {
 # Where each thread of the Windows programs waits in the kernel, and whether
 # the X server still answers: what a start that never ends is stuck on.
 wine_threads() {
-    for pid in $(ps -eo pid,args | awk '/[.]exe|wine[s]erver/ { print $1 }'); do
+    for pid in $(wine_processes | awk 'NR > 1 { print $1 }'); do
         for task in /proc/"$pid"/task/*; do
             echo "$pid/${task##*/} $(cat "$task/comm" 2>/dev/null) $(cut -d' ' -f3 "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
         done
