@@ -12,7 +12,7 @@
 #
 #   run-windows-e2e.sh --cache DIR --kernel-cache DIR --frontend PROGRAM
 #                      --installer qorvane-VERSION-win64.exe --linux-window qorvane
-#                      --x11-window x11-window
+#                      --x11-window x11-window --hold-desktop hold-desktop.exe
 #
 # The Wine prefix (about 700 MB) is made once on this machine, in DIR, and
 # laid read-only under a tmpfs in the guest: making it there would take
@@ -22,7 +22,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-cache="" kernel_cache="" watch="" ctl="" linux_ctl="" frontend="" installer="" linux_window="" x11_window=""
+cache="" kernel_cache="" watch="" ctl="" linux_ctl="" frontend="" installer="" linux_window="" x11_window="" hold_desktop=""
 
 fail() {
     echo "windows_e2e: FAIL: $*" >&2
@@ -40,18 +40,19 @@ while [ $# -gt 0 ]; do
         --installer) installer=$2; shift 2 ;;
         --linux-window) linux_window=$2; shift 2 ;;
         --x11-window) x11_window=$2; shift 2 ;;
+        --hold-desktop) hold_desktop=$2; shift 2 ;;
         *) fail "unknown argument $1" ;;
     esac
 done
 if [ -n "$installer" ]; then
     mode=window
-    needed=("$installer" "$linux_window" "$x11_window")
+    needed=("$installer" "$linux_window" "$x11_window" "$hold_desktop")
 else
     mode=ctl
     needed=("$watch" "$ctl" "$linux_ctl")
 fi
 for value in "$cache" "$kernel_cache" "$frontend" "${needed[@]}"; do
-    [ -n "$value" ] || fail "usage: $0 --cache DIR --kernel-cache DIR --frontend PROGRAM (--watch EXE --ctl EXE --linux-ctl PROGRAM | --installer EXE --linux-window PROGRAM --x11-window PROGRAM)"
+    [ -n "$value" ] || fail "usage: $0 --cache DIR --kernel-cache DIR --frontend PROGRAM (--watch EXE --ctl EXE --linux-ctl PROGRAM | --installer EXE --linux-window PROGRAM --x11-window PROGRAM --hold-desktop EXE)"
 done
 for program in "$frontend" "${needed[@]}"; do
     [ -f "$program" ] || fail "$program is not built (the installer by make windows)"
@@ -194,7 +195,8 @@ status=0
     --timeout 2400 \
     --env "QORVANE_WINEPREFIX=$prefix" \
     --env "QORVANE_INSTALLER=$(realpath "$installer")" \
-    --env "QORVANE_X11_WINDOW=$(realpath "$x11_window")" || status=$?
+    --env "QORVANE_X11_WINDOW=$(realpath "$x11_window")" \
+    --env "QORVANE_HOLD_DESKTOP=$(realpath "$hold_desktop")" || status=$?
 awk -v dir="$cache" '
     /^WINDOW-SCREENSHOT-BEGIN [a-z0-9-]+$/ { name = $2; file = dir "/" name ".b64"; printf "" > file; next }
     /^WINDOW-SCREENSHOT-END$/ { close(file); name = ""; next }

@@ -13,6 +13,7 @@
 #   QORVANE_WINEPREFIX a Wine prefix the host prepared (read-only here)
 #   QORVANE_INSTALLER  qorvane-VERSION-win64.exe
 #   QORVANE_X11_WINDOW finds and closes windows by their whole title
+#   QORVANE_HOLD_DESKTOP hold-desktop.exe, which starts Wine's desktop and holds it
 
 check_tag=WINDOW-E2E
 . "$(dirname "$0")/../kernel/guest-verdict.sh"
@@ -25,9 +26,11 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 frontend_pid=""
 window_pid=""
+desktop_pid=""
 xvfb_pid=""
 cleanup() {
     [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null
+    [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null
     [ -n "$frontend_pid" ] && kill -INT "$frontend_pid" 2>/dev/null
     [ -n "$WINEPREFIX" ] && timeout -k 5 30 wineserver -k 2>/dev/null
     [ -n "$frontend_pid" ] && wait "$frontend_pid" 2>/dev/null
@@ -45,7 +48,8 @@ wait_until() {
     eval "$condition"
 }
 
-for variable in QORVANE_GUEST QORVANE_FRONTEND QORVANE_WINEPREFIX QORVANE_INSTALLER QORVANE_X11_WINDOW; do
+for variable in QORVANE_GUEST QORVANE_FRONTEND QORVANE_WINEPREFIX QORVANE_INSTALLER QORVANE_X11_WINDOW \
+                QORVANE_HOLD_DESKTOP; do
     eval "value=\${$variable:-}"
     [ -n "$value" ] || setup_failed "$variable is not set"
 done
@@ -190,9 +194,10 @@ scenario() {
     "$@" >"/run/$name.log" 2>&1 &
     window_pid=$!
     started=$(date +%s)
-    # Wine gives an explorer.exe it starts for the desktop 10 s to get
-    # ready; when it takes longer, the program goes on without a desktop
-    # and never shows a window, and says so in its log: no use waiting on.
+    # Should the held desktop be gone, Wine starts an explorer.exe for the
+    # program and gives it 10 s; when it takes longer, the program goes on
+    # without a desktop, never shows a window, and says so in its log: no
+    # use waiting on.
     without_desktop() { grep -q "The explorer process failed to start" "/run/$name.log" 2>/dev/null; }
     wait_until "$wait" 'window=$(timeout -k 2 20 "$QORVANE_X11_WINDOW" find "$title") || without_desktop'
     if [ -z "$window" ]; then
@@ -352,6 +357,22 @@ snapshot() {
 snapshot before
 
 timeout -k 5 60 wineserver -p || setup_failed "wineserver did not start"
+
+# Wine's desktop, started before any Windows program and held until the
+# session ends: an explorer.exe that a program starts for itself gets 10 s to
+# make the desktop, too little on a busy machine, and the program then never
+# shows a window (hold-desktop.cpp). The desktop is ready about 10 s after
+# the start on a quiet machine; the bound allows for one over ten times
+# slower, with the first Wine program's start of Wine's services.
+desktop_log=/run/hold-desktop.log
+wine "$QORVANE_HOLD_DESKTOP" --timeout 600 >"$desktop_log" 2>&1 &
+desktop_pid=$!
+wait_until 660 'grep -q "^hold-desktop: " "$desktop_log" || ! kill -0 "$desktop_pid" 2>/dev/null'
+if grep -q "^hold-desktop: the desktop is ready" "$desktop_log"; then
+    echo "$check_tag: figure: $(grep "^hold-desktop: the desktop is ready" "$desktop_log")"
+else
+    setup_failed "Wine's desktop did not start: $(tail -n 5 "$desktop_log")"
+fi
 
 if timeout -k 5 600 wine "$QORVANE_INSTALLER" /S >/run/installer.log 2>&1; then
     pass "the installer ran silently (/S)"
