@@ -361,9 +361,9 @@ timeout -k 5 60 wineserver -p || setup_failed "wineserver did not start"
 # Wine's desktop, started before any Windows program and held until the
 # session ends: an explorer.exe that a program starts for itself gets 10 s to
 # make the desktop, too little on a busy machine, and the program then never
-# shows a window (hold-desktop.cpp). The desktop is ready about 10 s after
-# the start on a quiet machine; the bound allows for one over ten times
-# slower, with the first Wine program's start of Wine's services.
+# shows a window (hold-desktop.cpp). Explorer is ready about 4 s after its
+# start on a quiet machine; the helper waits 600 s for it, and the test a
+# minute more for the helper's own start.
 desktop_log=/run/hold-desktop.log
 wine "$QORVANE_HOLD_DESKTOP" --timeout 600 >"$desktop_log" 2>&1 &
 desktop_pid=$!
