@@ -62,8 +62,8 @@ int main(int argc, char **argv)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     const ULONGLONG started = GetTickCount64();
-    if (!CreateProcessW(explorer.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
-                        nullptr, systemDirectory, &startup, &process))
+    if (!CreateProcessW(explorer.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        systemDirectory, &startup, &process))
         return fail("cannot start explorer.exe /desktop (error " + std::to_string(GetLastError()) + ")");
     CloseHandle(process.hThread);
 
