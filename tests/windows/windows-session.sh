@@ -56,7 +56,9 @@ timeout -k 5 60 wineserver -p || setup_failed "wineserver did not start"
 watch_log=/run/hidwatch.log
 # Long enough for a Wine cold start under TCG, the plug, every qorvanectl run
 # and the bootloader; the host's limit on the whole guest is longer still.
-timeout -k 5 720 wine "$QORVANE_GUEST" --timeout 700 >"$watch_log" 2>&1 &
+# Wine's errors go to its log too: a notification thread of Wine's that
+# gave up says so only there.
+WINEDEBUG=-all,err+all timeout -k 5 720 wine "$QORVANE_GUEST" --timeout 700 >"$watch_log" 2>&1 &
 watch_pid=$!
 if wait_for_line "$watch_log" '^hidwatch: watching through ' 300; then
     pass "$(grep '^hidwatch: watching through ' "$watch_log")"
