@@ -1,6 +1,7 @@
 #include "WindowsDeviceNotifier.h"
 
 #include "Translation.h"
+#include "WindowsServiceWait.h"
 #include "WindowsText.h"
 
 #include <dbt.h>
@@ -57,10 +58,16 @@ VOID CALLBACK lookAgainCallback(void *event, BOOLEAN)
 } // namespace
 
 DeviceNotifier::DeviceNotifier(const HidWarningSink &warn)
+    : m_warn(warn)
 {
     m_changed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (m_changed != nullptr && !startCmNotification() && !startWindowNotification(warn)) {
-        warn(translated("cannot watch for HID devices being plugged in; the list stays as first found"));
+    if (m_changed == nullptr)
+        return;
+    m_plugAndPlay = std::make_unique<ServiceStartWait>(L"PlugPlay", m_changed);
+    if (m_plugAndPlay->isWaiting())
+        return;
+    m_plugAndPlay.reset();
+    if (!startNotification()) {
         CloseHandle(m_changed);
         m_changed = nullptr;
     }
@@ -71,6 +78,14 @@ DeviceNotifier::~DeviceNotifier()
     stop();
     if (m_changed != nullptr)
         CloseHandle(m_changed);
+}
+
+bool DeviceNotifier::startNotification()
+{
+    if (startCmNotification() || startWindowNotification())
+        return true;
+    m_warn(translated("cannot watch for HID devices being plugged in; the list stays as first found"));
+    return false;
 }
 
 bool DeviceNotifier::startCmNotification()
@@ -94,7 +109,7 @@ bool DeviceNotifier::startCmNotification()
     return false;
 }
 
-bool DeviceNotifier::startWindowNotification(const HidWarningSink &warn)
+bool DeviceNotifier::startWindowNotification()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
@@ -116,7 +131,7 @@ bool DeviceNotifier::startWindowNotification(const HidWarningSink &warn)
     HidD_GetHidGuid(&filter.dbcc_classguid);
     m_windowRegistration = RegisterDeviceNotificationW(m_window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
     if (m_windowRegistration == nullptr) {
-        warn(failureDetail("RegisterDeviceNotification", systemMessage(GetLastError())));
+        m_warn(failureDetail("RegisterDeviceNotification", systemMessage(GetLastError())));
         DestroyWindow(m_window);
         m_window = nullptr;
         return false;
@@ -126,6 +141,8 @@ bool DeviceNotifier::startWindowNotification(const HidWarningSink &warn)
 
 void DeviceNotifier::stop()
 {
+    // Its thread may set the event until it has ended.
+    m_plugAndPlay.reset();
     // Each waits for a callback that is running right now.
     if (m_lookAgain != nullptr)
         DeleteTimerQueueTimer(nullptr, m_lookAgain, INVALID_HANDLE_VALUE);
@@ -147,6 +164,8 @@ void DeviceNotifier::stop()
 
 const char *DeviceNotifier::source() const
 {
+    if (m_plugAndPlay != nullptr)
+        return "none yet (waiting for the PlugPlay service)";
     if (m_cmHandle != nullptr)
         return "CM_Register_Notification";
     if (m_windowRegistration != nullptr)
@@ -186,6 +205,12 @@ void DeviceNotifier::lookAgainAfter(unsigned milliseconds)
 
 InterfaceChanges DeviceNotifier::takeChanges()
 {
+    // The service runs now. What arrived while it did not is found by the
+    // scan that follows this call.
+    if (m_plugAndPlay != nullptr && !m_plugAndPlay->isWaiting()) {
+        m_plugAndPlay.reset();
+        startNotification();
+    }
     // Sent messages are delivered inside PeekMessage whatever the filter;
     // posted ones are taken for our window only, so that a caller's own
     // windows keep theirs.

@@ -10,6 +10,7 @@
 
 #include "WindowsCfgmgr32.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -23,10 +24,15 @@ struct InterfaceChanges {
     std::set<std::string> removed;
 };
 
+class ServiceStartWait;
+
 class DeviceNotifier {
 public:
     // Sets up the event and one way of being told; `warn` hears why one
-    // failed. Neither: isWatching() is false.
+    // failed. Neither: isWatching() is false. Where the Plug and Play
+    // service is not running yet (Wine, just started), the way of being
+    // told is set up by the first takeChanges() after it runs, which sets
+    // the event (WindowsServiceWait.h says why).
     explicit DeviceNotifier(const HidWarningSink &warn);
     ~DeviceNotifier();
     DeviceNotifier(const DeviceNotifier &) = delete;
@@ -35,11 +41,13 @@ public:
     bool isWatching() const { return m_changed != nullptr; }
     // The manual-reset event; null when not watching.
     HANDLE event() const { return m_changed; }
-    // "CM_Register_Notification", "RegisterDeviceNotification" or "none".
+    // "CM_Register_Notification", "RegisterDeviceNotification", "none", or
+    // "none yet (waiting for the PlugPlay service)".
     const char *source() const;
 
-    // Delivers the notification window's messages, resets the event and
-    // hands out the interfaces reported since the last call.
+    // Registers if that waited for the service, delivers the notification
+    // window's messages, resets the event and hands out the interfaces
+    // reported since the last call.
     InterfaceChanges takeChanges();
 
     // Called by the notification callbacks, possibly on another thread: a
@@ -53,11 +61,15 @@ public:
     void lookAgainAfter(unsigned milliseconds);
 
 private:
+    bool startNotification();
     bool startCmNotification();
-    bool startWindowNotification(const HidWarningSink &warn);
+    bool startWindowNotification();
     void stop();
 
+    HidWarningSink m_warn;
     HANDLE m_changed = nullptr;
+    // Until the Plug and Play service runs.
+    std::unique_ptr<ServiceStartWait> m_plugAndPlay;
     // CM_Register_Notification
     HMODULE m_cfgmgr = nullptr;
     CmNotification m_cmHandle = nullptr;

@@ -9,7 +9,8 @@
 //   hidwatch.exe [--timeout SECONDS]
 //
 // Output, one line each, flushed at once (a test reads it while it runs):
-//   hidwatch: watching through <CM_Register_Notification|RegisterDeviceNotification>
+//   hidwatch: watching through <CM_Register_Notification|RegisterDeviceNotification|
+//                               none yet (waiting for the PlugPlay service)>
 //   ARRIVED <vid>:<pid> report-length <n> name <product string>
 //   BLOCK calibrated <0|1> table <24 hex bytes>
 //   LEFT <vid>:<pid>
