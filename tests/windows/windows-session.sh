@@ -51,6 +51,15 @@ guest_wine_setup
 
 # --- The joystick arrives under the watch program --------------------------------
 
+# Wine tells a program of devices only if the Plug and Play service ran when
+# the program registered. The first program after Wine's server starts can
+# get there before the service, most often on a loaded machine, and the
+# backend then waits for it. Here the watch program meets that case every
+# time: the service starts by hand in this prefix, once the program waits.
+plugplay_key='HKLM\System\CurrentControlSet\Services\PlugPlay'
+timeout -k 5 300 wine reg add "$plugplay_key" /v Start /t REG_DWORD /d 3 /f >/run/reg.log 2>&1 \
+    || setup_failed "cannot make the PlugPlay service start by hand: $(tr -d '\r' </run/reg.log)"
+timeout -k 5 60 wineserver -k
 timeout -k 5 60 wineserver -p || setup_failed "wineserver did not start"
 
 watch_log=/run/hidwatch.log
@@ -61,11 +70,17 @@ watch_log=/run/hidwatch.log
 WINEDEBUG=-all,err+all timeout -k 5 720 wine "$QORVANE_GUEST" --timeout 700 >"$watch_log" 2>&1 &
 watch_pid=$!
 if wait_for_line "$watch_log" '^hidwatch: watching through ' 300; then
-    pass "$(grep '^hidwatch: watching through ' "$watch_log")"
+    watching=$(grep '^hidwatch: watching through ' "$watch_log")
+    case "$watching" in
+        *"waiting for the PlugPlay service"*) pass "$watching" ;;
+        *) check_failed "the watch program did not wait for the PlugPlay service: $watching" ;;
+    esac
 else
     cat "$watch_log"
     setup_failed "the watch program did not start under Wine within 300 s"
 fi
+timeout -k 5 300 wine net start PlugPlay >/run/net.log 2>&1 \
+    || setup_failed "the PlugPlay service did not start: $(tr -d '\r' </run/net.log)"
 
 state=/run/joystick.state
 "$QORVANE_FRONTEND" --state "$state" >/run/frontend.log 2>&1 &
