@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "Drawer.h"
 #include "HidDeviceController.h"
 #include "WindowHistory.h"
 #include "ui_MainForm.h"
@@ -22,13 +23,6 @@ static void initResources()
 }
 
 namespace {
-// The window's outer height is 200 pixels on the system the layout was drawn
-// for, whose title bar and frame take 29 of them. Window managers here draw
-// frames of their own size (or none), so we fix the client height instead:
-// it ends a little below the grid and the buttons and hides the log area.
-constexpr int kOuterHeight = 200;
-constexpr int kLayoutFrameHeight = 29;
-constexpr int kClientHeight = kOuterHeight - kLayoutFrameHeight;
 constexpr int kTimer1IntervalMs = 25;
 constexpr int kTimer3IntervalMs = 100;
 
@@ -108,6 +102,8 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
     buildGrid();
     applyWindowFrame();
     ui->cbLog->setChecked(false);
+    buildDrawer();
+    restoreDrawer();
 }
 
 TMainForm::~TMainForm()

@@ -11,6 +11,7 @@
 #include "StatusMessages.h"
 #include "SteadyClock.h"
 
+#include <QKeySequence>
 #include <QWidget>
 
 #include <array>
@@ -25,6 +26,8 @@ struct t_SYS {
 };
 
 class DecimalSpinEdit;
+class Drawer;
+class QToolButton;
 class HidDevice;
 class HidDeviceController;
 class QTimer;
@@ -46,6 +49,12 @@ public:
     //: The window's title: the program's name and version, which most
     //: languages keep as they are.
     static constexpr char kCaption[] = QT_TR_NOOP("Qorvane  V.1.00");
+    // The window's outer height is 200 pixels on the system the layout was
+    // drawn for, whose title bar and frame take 29 of them. Window managers
+    // here draw frames of their own size (or none), so we fix the client
+    // height instead: it ends a little below the grid and the buttons and
+    // hides the log area.
+    static constexpr int kClientHeight = 200 - 29;
 
     // `pause` makes the joystick's own gaps between frames; `clock` bounds
     // the wait for a joystick that another program holds.
@@ -98,6 +107,13 @@ public:
     void sBitBtn3Click();
     void FormClose();
 
+    // The drawer below the grid (MainFormDrawer.cpp): closed, the window is
+    // the layout's; open, the window grows downward by the drawer's height.
+    Drawer *drawer() const { return m_drawer; }
+    bool isDrawerOpen() const;
+    void setDrawerOpen(bool open);
+    static QKeySequence drawerShortcut();
+
     // The axis grid
     void CreateDSpinEditBox(DecimalSpinEdit *edit, QWidget *parent, std::uint8_t width, std::int16_t left,
                             std::int16_t top, const QString &caption, float minimum, float maximum);
@@ -118,6 +134,9 @@ protected:
 
 private:
     void buildGrid();
+    void buildDrawer();
+    // Opens the drawer if it was open when the window last closed.
+    void restoreDrawer();
     void describeControls();
     // What the label beside the calibration light says after a read, and
     // what a screen reader hears of the light.
@@ -179,6 +198,8 @@ private:
     bool m_gridFromJoystick = false;
     // The status line says "Waiting for another program…".
     bool m_statusSaysWaiting = false;
+    Drawer *m_drawer = nullptr;
+    QToolButton *m_drawerToggle = nullptr;
 };
 
 // The one main window, set as soon as its construction begins.

@@ -164,6 +164,16 @@
         <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
         <translation>%1 siguió bloqueado por otro programa durante %2 ms; no se envió nada</translation>
     </message>
+    <message>
+        <source>More</source>
+        <extracomment>The small button in the grid&apos;s empty column that opens the pages below the grid (live axes and more). Keep it short: about 7 letters.</extracomment>
+        <translation>Más</translation>
+    </message>
+    <message>
+        <source>Show or hide the pages below the grid (%1)</source>
+        <extracomment>The tooltip of the More button; %1 is its key (F9).</extracomment>
+        <translation>Muestra u oculta las páginas bajo la cuadrícula (%1)</translation>
+    </message>
 </context>
 <context>
     <name>WindowHistory</name>

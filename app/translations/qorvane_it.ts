@@ -164,6 +164,16 @@
         <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
         <translation>%1 è rimasto bloccato da un altro programma per %2 ms; non è stato inviato nulla</translation>
     </message>
+    <message>
+        <source>More</source>
+        <extracomment>The small button in the grid&apos;s empty column that opens the pages below the grid (live axes and more). Keep it short: about 7 letters.</extracomment>
+        <translation>Altro</translation>
+    </message>
+    <message>
+        <source>Show or hide the pages below the grid (%1)</source>
+        <extracomment>The tooltip of the More button; %1 is its key (F9).</extracomment>
+        <translation>Mostra o nasconde le pagine sotto la griglia (%1)</translation>
+    </message>
 </context>
 <context>
     <name>WindowHistory</name>

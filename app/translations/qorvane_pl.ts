@@ -165,6 +165,16 @@
         <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
         <translation>urządzenie %1 było zablokowane przez inny program przez %2 ms; nic nie wysłano</translation>
     </message>
+    <message>
+        <source>More</source>
+        <extracomment>The small button in the grid&apos;s empty column that opens the pages below the grid (live axes and more). Keep it short: about 7 letters.</extracomment>
+        <translation>Więcej</translation>
+    </message>
+    <message>
+        <source>Show or hide the pages below the grid (%1)</source>
+        <extracomment>The tooltip of the More button; %1 is its key (F9).</extracomment>
+        <translation>Pokazuje lub ukrywa strony pod siatką (%1)</translation>
+    </message>
 </context>
 <context>
     <name>WindowHistory</name>

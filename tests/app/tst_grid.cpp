@@ -117,7 +117,10 @@ private slots:
             for (int row = 0; slot != 3 && row < 3; ++row)
                 order << f.editor(slot, row);
         }
-        QCOMPARE(order.size(), 5 + 21);
+        // The drawer's toggle comes after the layout's controls; the drawer
+        // itself is closed.
+        order << f.find<QWidget>("drawerToggle");
+        QCOMPARE(order.size(), 5 + 21 + 1);
         if (!forward)
             std::reverse(order.begin(), order.end());
 
