@@ -3,14 +3,7 @@
 #include "CatalogueLanguages.h"
 #include "MoCatalogue.h"
 #include "Translation.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 
 #include <cstdlib>
 #include <cwchar>

@@ -6,7 +6,7 @@
 // names of our own, laid out as the SDK lays them out. Nothing here links
 // against cfgmgr32.lib.
 
-#include <windows.h>
+#include "WindowsApi.h"
 
 #include <cstddef>
 

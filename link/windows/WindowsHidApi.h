@@ -3,13 +3,7 @@
 // The Windows headers the HID backend needs, included in the one order that
 // works with both MinGW's and the SDK's copies.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsApi.h"
 
 #include <setupapi.h>
 

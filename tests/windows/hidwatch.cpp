@@ -20,9 +20,8 @@
 #include "DeviceOperations.h"
 #include "FrameFormat.h"
 #include "HidDevice.h"
+#include "WindowsApi.h"
 #include "WindowsHidBackend.h"
-
-#include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>

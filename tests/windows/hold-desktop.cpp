@@ -20,7 +20,7 @@
 //   hold-desktop: the desktop is ready after <n> ms
 //   hold-desktop: FAIL: <why>                 and exit status 1
 
-#include <windows.h>
+#include "WindowsApi.h"
 
 #include <cstdio>
 #include <cstdlib>
