@@ -13,7 +13,7 @@
 # are relative to the program's own folder.
 #
 # Refreshing the sources after a change of English (a translator's first
-# step, see the README):  cmake --build <build> --target update-translations
+# step, see docs/building.md):  cmake --build <build> --target update-translations
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/po/LINGUAS QORVANE_LANGUAGES REGEX "^[^#]")
 
