@@ -51,11 +51,16 @@ struct FormFixture : WindowReadout {
                                     },
                                     [] { return std::chrono::system_clock::time_point{}; }});
         backend->setClock([this] { return nowMs; });
+        // Only the test's own ticks count. The window's timers still start
+        // and stop as the window says (a test may ask whether one is
+        // armed), but their timeouts no longer reach it: on a busy machine
+        // one would otherwise come between any two lines of a test.
+        QObject::disconnect(form.Timer1, &QTimer::timeout, &form, nullptr);
+        QObject::disconnect(form.Timer3, &QTimer::timeout, &form, nullptr);
         settle(); // the controller's first change event
     }
 
-    // Delivers queued plug events without waiting, so that Timer3 never
-    // fires behind a test's back however slow the machine is.
+    // Delivers queued plug events without waiting.
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -63,6 +68,12 @@ struct FormFixture : WindowReadout {
     }
     // What the next tick of the light timer does.
     void tick() { form.Timer1Timer(); }
+    // What Timer3 does when it fires: the read on connection, if one is armed.
+    void fireTimer3()
+    {
+        if (form.Timer3->isActive())
+            form.Timer3Timer();
+    }
 
     int plugJoystick(const MemoryHidBackend::DeviceTraits &traits = {})
     {

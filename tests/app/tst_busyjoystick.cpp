@@ -297,7 +297,8 @@ private slots:
         // The next joystick is read as soon as it is free.
         f.reply = FormFixture::sampleReply(0x1B);
         f.plugJoystick();
-        TRY_VERIFY(f.form.gridHoldsJoystickValues());
+        f.fireTimer3();
+        QVERIFY(f.form.gridHoldsJoystickValues());
     }
 
     // The joystick left while a click waited, and the other program let go
@@ -326,7 +327,8 @@ private slots:
         f.backend->announceChanges();
         f.reply = FormFixture::sampleReply(0x1B);
         f.plugJoystick();
-        TRY_VERIFY(f.form.gridHoldsJoystickValues());
+        f.fireTimer3();
+        QVERIFY(f.form.gridHoldsJoystickValues());
         QCOMPARE(f.sent().size(), 2u); // prepare and request
     }
 

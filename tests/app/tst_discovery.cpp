@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(f.form.Joystick.Device != nullptr, accepted);
         QCOMPARE(f.form.Timer3->isActive(), accepted);
         QCOMPARE(f.status(), accepted ? QStringLiteral("Stick") : QStringLiteral("Joystick not connected"));
-        TRY_VERIFY(!f.form.Timer3->isActive());
+        f.fireTimer3();
         QCOMPARE(f.backend->transfers().empty(), !accepted);
     }
 
@@ -127,7 +127,8 @@ private slots:
 
         QVERIFY(f.form.Joystick.Device);
         QCOMPARE(f.form.Joystick.FeatureLen, 129);
-        TRY_VERIFY(!f.form.Timer3->isActive());
+        QVERIFY(f.form.Timer3->isActive());
+        f.fireTimer3();
         QCOMPARE(f.status(), QStringLiteral("Stick"));
         QCOMPARE(f.sent().size(), 2u); // one read on connection: prepare and request
         QVERIFY(!f.backend->transfers().empty());
@@ -210,7 +211,7 @@ private slots:
         f.backend->plug(joystick("Second"));
         FormFixture::settle();
         QCOMPARE(f.status(), QStringLiteral("Second"));
-        TRY_VERIFY(!f.form.Timer3->isActive());
+        f.fireTimer3();
         QCOMPARE(f.sent().size(), 2u); // one read-on-connect: prepare and request
     }
 
@@ -218,12 +219,15 @@ private slots:
     {
         FormFixture f;
         const int id = f.plugJoystick(joystick("Stick"));
-        TRY_VERIFY(!f.form.Timer3->isActive());
+        f.fireTimer3();
+        QCOMPARE(f.sent().size(), 2u);
         f.backend->unplug(id);
         FormFixture::settle();
         f.plugJoystick(joystick("Stick"));
         QVERIFY(f.form.Joystick.Device);
-        TRY_COMPARE(f.sent().size(), 4u);
+        QVERIFY(f.form.Timer3->isActive());
+        f.fireTimer3();
+        QCOMPARE(f.sent().size(), 4u);
     }
 
     void closingForgetsEveryHeldDevice()

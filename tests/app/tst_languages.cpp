@@ -44,14 +44,11 @@ struct LanguageFixture : FormFixture {
                                     [] { return std::chrono::system_clock::time_point{}; }});
     }
 
-    // A joystick that the window has not read, however the timing goes: on
-    // a busy machine the read on connection may come while the plug is
-    // delivered, and it fails.
+    // A joystick that the window has not read.
     int unreadJoystick(HidStatus openStatus = HidStatus::Ok)
     {
         const int id = backend->plug({});
         backend->setOpenStatus(id, openStatus);
-        backend->failNextGet(id, HidStatus::TransferFailed);
         settle();
         form.Timer3->stop();
         return id;

@@ -140,7 +140,7 @@ private slots:
         FormFixture::settle();
         QVERIFY(!f.form.Joystick.Device);
         QVERIFY(f.form.Timer3->isActive()); // unplugging does not disarm it
-        TRY_VERIFY(!f.form.Timer3->isActive());
+        f.fireTimer3();
         QCOMPARE(f.timeline, QStringList{QStringLiteral("pause 5")});
         QVERIFY(f.backend->transfers().empty());
         QCOMPARE(f.calibrationText(), QStringLiteral("  "));
