@@ -8,6 +8,9 @@
 
 #include <QFont>
 
+#include <array>
+#include <string_view>
+
 namespace {
 // The slot without an axis (the one with no title) is carried in the
 // parameter block; its editors exist, hidden, and Throttle takes its place
@@ -22,12 +25,40 @@ constexpr int kRowPitch = 30;
 constexpr int kGridAboveFirstCaption = 11; // row 0 starts this far above "DZ Low"
 constexpr int kCaptionIndent = 3;
 constexpr int kCaptionPointSize = 8;
+
+// What a screen reader says for an editor's column and row. The captions
+// are short to fit the layout ("Axis X", "DZ Low"); read aloud, an
+// abbreviation is only noise, so a listener hears the words whole.
+constexpr std::array<const char *, kAxisSlots> kSpokenAxes{
+    //: How a screen reader names the editors of the column "Axis X".
+    QT_TRANSLATE_NOOP("TMainForm", "X axis"),
+    //: How a screen reader names the editors of the column "Axis Y".
+    QT_TRANSLATE_NOOP("TMainForm", "Y axis"),
+    //: How a screen reader names the editors of the column "Twist": the stick turned about itself.
+    QT_TRANSLATE_NOOP("TMainForm", "Twist"),
+    // The slot without an axis.
+    "",
+    //: How a screen reader names the editors of the column "Throttle".
+    QT_TRANSLATE_NOOP("TMainForm", "Throttle"),
+    //: How a screen reader names the editors of the column "Rudder".
+    QT_TRANSLATE_NOOP("TMainForm", "Rudder"),
+    //: How a screen reader names the editors of the column "Left Brake", spelled out in full.
+    QT_TRANSLATE_NOOP("TMainForm", "Left brake"),
+    //: How a screen reader names the editors of the column "Right Brake", spelled out in full.
+    QT_TRANSLATE_NOOP("TMainForm", "Right brake")};
+constexpr std::array<const char *, kParamRows> kSpokenRows{
+    //: How a screen reader names the editors of the row "DZ Low", spelled out in full.
+    QT_TRANSLATE_NOOP("TMainForm", "low dead zone"),
+    //: How a screen reader names the editors of the row "DZ High", spelled out in full.
+    QT_TRANSLATE_NOOP("TMainForm", "high dead zone"),
+    //: How a screen reader names the editors of the row "Resolution".
+    QT_TRANSLATE_NOOP("TMainForm", "resolution")};
+static_assert(std::string_view(kSpokenAxes[kMovedSlot - 1]).empty());
 } // namespace
 
 void TMainForm::buildGrid()
 {
     const int rowZeroTop = ui->sLabel1->y() - kGridAboveFirstCaption;
-    const std::array<const QLabel *, kParamRows> rowLabels{ui->sLabel1, ui->sLabel2, ui->sLabel3};
     QWidget *previous = ui->sButton2;
     for (int slot = 0; slot < kAxisSlots; ++slot) {
         // The titles are the core's, translated with its sentences.
@@ -53,9 +84,11 @@ void TMainForm::buildGrid()
             // ties to an editor, so a screen reader would otherwise know an
             // editor by its number alone.
             if (hasAxis) {
-                //: How a screen reader names an editor: by its column (%1,
-                //: an axis) and its row (%2: DZ Low, DZ High, Resolution).
-                edit->setAccessibleName(tr("%1, %2").arg(title, rowLabels[row]->text()));
+                //: How a screen reader names an editor: by its column (%1:
+                //: X axis, Twist, ...) and its row (%2: low dead zone, high
+                //: dead zone, resolution).
+                edit->setAccessibleName(tr("%1, %2").arg(tr(kSpokenAxes[static_cast<std::size_t>(slot)]),
+                                                         tr(kSpokenRows[static_cast<std::size_t>(row)])));
             } else {
                 edit->setVisible(false);
             }

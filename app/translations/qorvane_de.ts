@@ -70,13 +70,13 @@
     </message>
     <message>
         <source>DZ Low</source>
-        <extracomment>Row label left of the grid: the dead zone at the low end of each axis (DZ: dead zone). The label has little room: keep it short.</extracomment>
-        <translation>TZ unten</translation>
+        <extracomment>Row label left of the grid: the dead zone at the low end of each axis (DZ: dead zone). Keep the letters DZ, as simmers write them in every language; the label has little room.</extracomment>
+        <translation>DZ unten</translation>
     </message>
     <message>
         <source>DZ High</source>
-        <extracomment>Row label left of the grid: the dead zone at the high end of each axis (DZ: dead zone). The label has little room: keep it short.</extracomment>
-        <translation>TZ oben</translation>
+        <extracomment>Row label left of the grid: the dead zone at the high end of each axis (DZ: dead zone). Keep the letters DZ, as simmers write them in every language; the label has little room.</extracomment>
+        <translation>DZ oben</translation>
     </message>
     <message>
         <source>Resolution</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>%1, %2</source>
-        <extracomment>How a screen reader names an editor: by its column (%1, an axis) and its row (%2: DZ Low, DZ High, Resolution).</extracomment>
+        <extracomment>How a screen reader names an editor: by its column (%1: X axis, Twist, ...) and its row (%2: low dead zone, high dead zone, resolution).</extracomment>
         <translation>%1, %2</translation>
     </message>
     <message>
@@ -173,6 +173,56 @@
         <source>Show or hide the pages below the grid (%1)</source>
         <extracomment>The tooltip of the More button; %1 is its key (F9).</extracomment>
         <translation>Blendet die Seiten unter dem Raster ein oder aus (%1)</translation>
+    </message>
+    <message>
+        <source>X axis</source>
+        <extracomment>How a screen reader names the editors of the column &quot;Axis X&quot;.</extracomment>
+        <translation>X-Achse</translation>
+    </message>
+    <message>
+        <source>Y axis</source>
+        <extracomment>How a screen reader names the editors of the column &quot;Axis Y&quot;.</extracomment>
+        <translation>Y-Achse</translation>
+    </message>
+    <message>
+        <source>Twist</source>
+        <extracomment>How a screen reader names the editors of the column &quot;Twist&quot;: the stick turned about itself.</extracomment>
+        <translation>Drehung</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <extracomment>How a screen reader names the editors of the column &quot;Throttle&quot;.</extracomment>
+        <translation>Schub</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <extracomment>How a screen reader names the editors of the column &quot;Rudder&quot;.</extracomment>
+        <translation>Ruder</translation>
+    </message>
+    <message>
+        <source>Left brake</source>
+        <extracomment>How a screen reader names the editors of the column &quot;Left Brake&quot;, spelled out in full.</extracomment>
+        <translation>Linke Bremse</translation>
+    </message>
+    <message>
+        <source>Right brake</source>
+        <extracomment>How a screen reader names the editors of the column &quot;Right Brake&quot;, spelled out in full.</extracomment>
+        <translation>Rechte Bremse</translation>
+    </message>
+    <message>
+        <source>low dead zone</source>
+        <extracomment>How a screen reader names the editors of the row &quot;DZ Low&quot;, spelled out in full.</extracomment>
+        <translation>untere Totzone</translation>
+    </message>
+    <message>
+        <source>high dead zone</source>
+        <extracomment>How a screen reader names the editors of the row &quot;DZ High&quot;, spelled out in full.</extracomment>
+        <translation>obere Totzone</translation>
+    </message>
+    <message>
+        <source>resolution</source>
+        <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
+        <translation>Auflösung</translation>
     </message>
 </context>
 <context>

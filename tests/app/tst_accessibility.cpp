@@ -75,14 +75,16 @@ private slots:
     }
     void init() { heard.clear(); }
 
+    // Spelled out: the captions abbreviate ("Axis X", "DZ Low"), and read
+    // aloud an abbreviation says nothing.
     void everyEditorIsNamedByColumnAndRow()
     {
         FormFixture f;
         f.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.form));
 
-        const char *columns[] = {"Axis X", "Axis Y", "Twist", "Throttle", "Rudder", "Left Brake", "Right Brake"};
-        const char *rows[] = {"DZ Low", "DZ High", "Resolution"};
+        const char *columns[] = {"X axis", "Y axis", "Twist", "Throttle", "Rudder", "Left brake", "Right brake"};
+        const char *rows[] = {"low dead zone", "high dead zone", "resolution"};
         QStringList expected;
         for (const char *column : columns) {
             for (const char *row : rows)
