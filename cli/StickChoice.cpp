@@ -82,12 +82,14 @@ HidDeviceInfo selectJoystick(const HidBackend &backend, const std::string &devic
             throw badInput(withArguments(several, {device}) + joystickList(joysticks));
         }
         if (joysticks.empty()) {
-            // TRANSLATORS: %1 is what was given after --device: a device node, serial number or USB port. %2
-            // says that no joystick was found at all.
+            // TRANSLATORS: %1 is what was given after --device: a device node, serial number or USB port. No
+            // joystick matches it: none has that node, serial number or port. %2 says that no joystick was
+            // found at all.
             throw failed(withArguments(translated("no joystick is %1; %2"), {device, noJoystickPluggedIn()}));
         }
-        // TRANSLATORS: %1 is what was given after --device: a device node, serial number or USB port. The
-        // joysticks are listed after the colon, a line each.
+        // TRANSLATORS: %1 is what was given after --device: a device node, serial number or USB port. No
+        // joystick matches it: none has that node, serial number or port. The joysticks that are there are
+        // listed after the colon, a line each.
         throw failed(withArguments(translated("no joystick is %1; the joysticks are:"), {device})
                      + joystickList(joysticks));
     }
