@@ -90,8 +90,8 @@
     </message>
     <message>
         <source>Default</source>
-        <extracomment>Button: has the joystick restore its own default settings.</extracomment>
-        <translation>Usine</translation>
+        <extracomment>Button: has the joystick restore its own default settings, as qorvanectl&apos;s defaults command does: use the words its translation uses for them.</extracomment>
+        <translation>Par défaut</translation>
     </message>
     <message>
         <source>Bootloader</source>

@@ -91,7 +91,7 @@
     </message>
     <message>
         <source>Default</source>
-        <extracomment>Button: has the joystick restore its own default settings.</extracomment>
+        <extracomment>Button: has the joystick restore its own default settings, as qorvanectl&apos;s defaults command does: use the words its translation uses for them.</extracomment>
         <translation>Domyślne</translation>
     </message>
     <message>

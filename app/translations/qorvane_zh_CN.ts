@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Default</source>
-        <extracomment>Button: has the joystick restore its own default settings.</extracomment>
+        <extracomment>Button: has the joystick restore its own default settings, as qorvanectl&apos;s defaults command does: use the words its translation uses for them.</extracomment>
         <translation>默认值</translation>
     </message>
     <message>
