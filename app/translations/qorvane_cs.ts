@@ -96,7 +96,7 @@
     </message>
     <message>
         <source>Bootloader</source>
-        <extracomment>Button: switches the joystick into its bootloader, to update its firmware.</extracomment>
+        <extracomment>Button: switches the joystick into its bootloader, to update its firmware. Use the word for bootloader that qorvanectl&apos;s translation uses.</extracomment>
         <translation>Bootloader</translation>
     </message>
     <message>

@@ -94,8 +94,8 @@
     </message>
     <message>
         <source>Bootloader</source>
-        <extracomment>Button: switches the joystick into its bootloader, to update its firmware.</extracomment>
-        <translation>ブート</translation>
+        <extracomment>Button: switches the joystick into its bootloader, to update its firmware. Use the word for bootloader that qorvanectl&apos;s translation uses.</extracomment>
+        <translation>Bootloader</translation>
     </message>
     <message>
         <source>Log</source>
@@ -126,12 +126,12 @@
     <message>
         <source>Calibration</source>
         <extracomment>What a screen reader calls the light that shows whether the joystick has been calibrated.</extracomment>
-        <translation>キャリブレーション</translation>
+        <translation>校正</translation>
     </message>
     <message>
         <source>Calibration unknown</source>
         <extracomment>The calibration light before the joystick&apos;s settings have been read.</extracomment>
-        <translation>キャリブレーション状態不明</translation>
+        <translation>校正状態不明</translation>
     </message>
     <message>
         <source>Qorvane  V.1.00</source>

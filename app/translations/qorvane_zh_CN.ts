@@ -94,7 +94,7 @@
     </message>
     <message>
         <source>Bootloader</source>
-        <extracomment>Button: switches the joystick into its bootloader, to update its firmware.</extracomment>
+        <extracomment>Button: switches the joystick into its bootloader, to update its firmware. Use the word for bootloader that qorvanectl&apos;s translation uses.</extracomment>
         <translation>引导程序</translation>
     </message>
     <message>
