@@ -10,12 +10,13 @@
 # The result goes to DIR/qt-<version>-mingw (DIR defaults to
 # $QORVANE_CACHE_DIR, else ~/.cache/qorvane) and is built only once per
 # Qt version and set of options; a later run finds it and prints its path.
-# The source comes from the distribution's own repositories through a
-# private apt configuration (deb-src lines made from the system's deb
-# lines), so nothing on the system is changed and nothing lands in the tree.
+# The source comes from the distribution's own repositories
+# (debian-source.sh), so nothing on the system is changed and nothing lands
+# in the tree.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/debian-source.sh"
 toolchain=$here/../../cmake/mingw-w64-x86_64.cmake
 cache=${QORVANE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane}
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -98,41 +99,11 @@ fi
 started=$(date +%s)
 work=$cache/qt-${version}-work
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/apt/sources.list.d"
+mkdir -p "$work"
 
 # --- The source ------------------------------------------------------------------
 
-# The system's own repositories, as deb-src.
-if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$work/apt/sources.list"
-else
-    : >"$work/apt/sources.list"
-fi
-for file in /etc/apt/sources.list.d/*.list; do
-    [ -f "$file" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >"$work/apt/sources.list.d/$(basename "$file")"
-done
-for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    sed 's/^Types:.*/Types: deb-src/' "$file" >"$work/apt/sources.list.d/$(basename "$file")"
-done
-apt_private=(
-    -o "Dir::Etc::SourceList=$work/apt/sources.list"
-    -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
-    -o "Dir::State::Lists=$work/apt/lists"
-    -o "Dir::Cache::Archives=$work/apt/archives"
-    -o "Dir::Cache::pkgcache="
-    -o "Dir::Cache::srcpkgcache="
-    -o "Debug::NoLocking=1"
-    -o "APT::Sandbox::User=$(id -un)"
-)
-echo "build-qt: fetching the source of qt6-base $version"
-timeout -k 10 600 apt-get -qq "${apt_private[@]}" update \
-    || fail "apt-get update of the deb-src lists failed"
-(cd "$work" && timeout -k 10 1200 apt-get -qq "${apt_private[@]}" source "qt6-base=$version" >/dev/null) \
-    || fail "apt-get source qt6-base=$version failed"
-source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d ! -name apt | head -n 1)
-[ -n "$source_dir" ] || fail "apt-get source left no source folder in $work"
+debian_source qt6-base "$version" "$work"
 
 for p in "${patches[@]}"; do
     echo "build-qt: applying $(basename "$p")"
