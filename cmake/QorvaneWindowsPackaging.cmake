@@ -4,7 +4,8 @@
 #
 # The folder has windeployqt's layout: the programs and the DLLs they load
 # at the top, Qt's plugins in folders named after their type, the window's
-# catalogues and Qt's own in translations/, qorvanectl's in share/locale/.
+# catalogues and Qt's own in translations/, qorvanectl's in share/locale/
+# (where gettext's libintl-8.dll finds them).
 # It holds exactly what the programs load and nothing else (no
 # imageformats, no catalogues of languages Qorvane does not speak):
 # packaging/windows/check-windows-package.sh checks that against the DLLs
@@ -67,6 +68,12 @@ if(MINGW AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static( |$)")
     endforeach()
 endif()
 
+# gettext's libintl, which qorvanectl looks its sentences up with.
+if(TARGET qorvane_libintl)
+    get_target_property(libintl_dll qorvane_libintl IMPORTED_LOCATION)
+    qorvane_install_stripped(${libintl_dll} .)
+endif()
+
 get_property(stripped_dlls DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY qorvane_stripped_dlls)
 if(stripped_dlls)
     add_custom_target(qorvane_windows_dlls ALL DEPENDS ${stripped_dlls})
@@ -116,6 +123,20 @@ if(TARGET qorvane)
             RENAME Qt-LGPL-3.txt)
     install(FILES /usr/share/doc/qt6-base-dev/copyright DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses
             RENAME Qt-copyright.txt)
+endif()
+# libintl is under the LGPL 2.1 or later; its offer, like Qt's, says where
+# the source is (build-libintl.sh leaves the license and the version of
+# the Debian source beside the library).
+if(TARGET qorvane_libintl)
+    set(libintl_doc ${QORVANE_LIBINTL_PREFIX}/share/doc/libintl)
+    get_filename_component(QORVANE_LIBINTL_DLL ${libintl_dll} NAME)
+    file(STRINGS ${libintl_doc}/debian-source-version QORVANE_LIBINTL_SOURCE_VERSION LIMIT_COUNT 1)
+    set(notices ${CMAKE_BINARY_DIR}/windows-notices)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/libintl-source-offer.txt.in
+                   ${notices}/libintl-source-offer.txt @ONLY)
+    install(FILES ${notices}/libintl-source-offer.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses)
+    install(FILES ${libintl_doc}/COPYING.LIB DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME libintl-LGPL-2.1.txt)
+    install(FILES ${libintl_doc}/copyright DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses RENAME libintl-copyright.txt)
 endif()
 if(MINGW)
     install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses
