@@ -6,7 +6,8 @@
 # DLL at the top is imported by something, and the two plugins Qt loads by
 # name are in windeployqt's places. It holds the catalogues of every
 # language of po/LINGUAS, and of no other: qorvanectl's, the window's, and
-# Qt's own where this machine has them to give.
+# Qt's own where this machine has them to give; and qorvanectl's English
+# one.
 #
 #   check-windows-package.sh qorvane-<version>-win64.zip
 set -euo pipefail
@@ -70,8 +71,11 @@ for lang in $languages; do
         [ -f "$top/translations/qtbase_$lang.qm" ] || fail "Qt's own $lang catalogue is missing"
     fi
 done
+# qorvanectl's English one ends a list of languages that names English first.
+[ -f "$top/share/locale/en/LC_MESSAGES/qorvane.mo" ] || fail "qorvanectl's English catalogue is missing"
 for catalogue in $(cd "$top" && find share/locale translations -type f 2>/dev/null); do
     case "$catalogue" in
+        share/locale/en/LC_MESSAGES/qorvane.mo) continue ;;
         share/locale/*/LC_MESSAGES/qorvane.mo) lang=${catalogue#share/locale/}; lang=${lang%%/*} ;;
         translations/qorvane_*.qm | translations/qtbase_*.qm) lang=${catalogue#translations/*_}; lang=${lang%.qm} ;;
         *) fail "$catalogue is no catalogue the programs load" ;;
