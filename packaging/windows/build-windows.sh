@@ -6,8 +6,9 @@
 #   build-windows.sh [--build-dir DIR] [--cache DIR] [--jobs N]
 #
 # The window and qorvanectl are cross-compiled with mingw-w64 from the same
-# sources as on Linux, against the Qt that build-qt.sh makes once per
-# machine (it takes seconds when that Qt is in its cache).
+# sources as on Linux, against the Qt that build-qt.sh and the libintl that
+# build-libintl.sh make once per machine (seconds when they are in the
+# cache).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,16 +32,20 @@ while [ $# -gt 0 ]; do
 done
 command -v makensis >/dev/null || fail "makensis is missing; packaging/install-deps.sh windows installs nsis"
 
-# The last line build-qt.sh prints is the Qt prefix.
-qt_log=$(mktemp)
-trap 'rm -f "$qt_log"' EXIT
-"$here/build-qt.sh" "${cache_args[@]}" --jobs "$jobs" | tee "$qt_log" || fail "the Qt for Windows was not built"
-qt_prefix=$(tail -n 1 "$qt_log")
+# The last line that build-qt.sh and build-libintl.sh print is the folder
+# they built into.
+script_log=$(mktemp)
+trap 'rm -f "$script_log"' EXIT
+"$here/build-qt.sh" "${cache_args[@]}" --jobs "$jobs" | tee "$script_log" || fail "the Qt for Windows was not built"
+qt_prefix=$(tail -n 1 "$script_log")
 toolchain=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake
 [ -f "$toolchain" ] || fail "$qt_prefix has no Qt toolchain file"
 qt_source_version=$(basename "$qt_prefix")
 qt_source_version=${qt_source_version#qt-}
 qt_source_version=${qt_source_version%-mingw}
+# gettext's libintl, which qorvanectl looks its sentences up with.
+"$here/build-libintl.sh" "${cache_args[@]}" --jobs "$jobs" | tee "$script_log" || fail "libintl for Windows was not built"
+libintl_prefix=$(tail -n 1 "$script_log")
 
 # Qt's toolchain file loads the mingw-w64 one it was built with. The
 # programs link mingw's runtime as DLLs, as Qt's DLLs do (the empty linker
@@ -55,7 +60,8 @@ cmake -S "$top" -B "$build_dir" -G Ninja \
     -DCMAKE_EXE_LINKER_FLAGS= \
     -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DQORVANE_BUILD_TESTS=OFF \
-    -DQORVANE_QT_SOURCE_VERSION="$qt_source_version"
+    -DQORVANE_QT_SOURCE_VERSION="$qt_source_version" \
+    -DQORVANE_LIBINTL_PREFIX="$libintl_prefix"
 cmake --build "$build_dir" -j "$jobs"
 rm -f "$build_dir"/qorvane-*-win64.exe "$build_dir"/qorvane-*-win64.zip
 (cd "$build_dir" && cpack -G "NSIS;ZIP")

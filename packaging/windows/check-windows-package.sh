@@ -7,7 +7,8 @@
 # name are in windeployqt's places. It holds the catalogues of every
 # language of po/LINGUAS, and of no other: qorvanectl's, the window's, and
 # Qt's own where this machine has them to give; and qorvanectl's English
-# one.
+# one. The licenses of Qt and of gettext's libintl come with their offers
+# of the source.
 #
 #   check-windows-package.sh qorvane-<version>-win64.zip
 set -euo pipefail
@@ -37,10 +38,12 @@ imports() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | lower; 
 
 for wanted in qorvane.exe qorvanectl.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
               libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
-              licenses/Qt-LGPL-3.txt licenses/Qt-source-offer.txt licenses/Qorvane-GPL-3.txt; do
+              licenses/Qt-LGPL-3.txt licenses/Qt-source-offer.txt licenses/Qorvane-GPL-3.txt \
+              licenses/libintl-LGPL-2.1.txt licenses/libintl-source-offer.txt; do
     [ -f "$top/$wanted" ] || fail "$wanted is missing"
 done
 ls "$top"/styles/*.dll >/dev/null 2>&1 || fail "styles/ holds no style plugin"
+ls "$top"/libintl-*.dll >/dev/null 2>&1 || fail "gettext's libintl DLL is missing"
 
 shipped=$(cd "$top" && find . -maxdepth 1 -iname '*.dll' -printf '%f\n' | lower | sort)
 imported=""
