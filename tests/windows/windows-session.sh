@@ -142,6 +142,40 @@ same_as_linux() {
     fi
 }
 
+# In other languages, through gettext's libintl and the catalogues
+# installed beside the program: each word as the Linux build says it in
+# the same language, a word of the catalogue in it to show that neither
+# fell back to English. English listed before German ends the list there,
+# as the window takes it; glibc's gettext would go on to German, so the
+# Linux build is asked for English alone. A language with no catalogue is
+# English byte for byte.
+speaks() {
+    language=$1 linux_language=$2 word=$3
+    shift 3
+    what="LANGUAGE=$language qorvanectl $*"
+    timeout -k 5 180 env LC_ALL=C.UTF-8 LANGUAGE="$language" wine "$QORVANE_CTL" "$@" >"$out_file.raw" 2>"$err_file.raw"
+    status=$?
+    tr -d '\r' <"$out_file.raw" >"$out_file"
+    tr -d '\r' <"$err_file.raw" >"$err_file"
+    timeout -k 5 120 env LC_ALL=C.UTF-8 LANGUAGE="$linux_language" "$QORVANE_LINUX_CTL" "$@" >/run/linux.out 2>/run/linux.err
+    linux_status=$?
+    if [ "$status" -ne "$linux_status" ] || ! cmp -s "$out_file" /run/linux.out || ! cmp -s "$err_file" /run/linux.err; then
+        check_failed "$what: exit $status, the Linux build's $linux_status; $(diff "$out_file" /run/linux.out | head -n 5) $(diff "$err_file" /run/linux.err | head -n 5)"
+    elif ! grep -qF -- "$word" "$out_file" "$err_file"; then
+        check_failed "$what does not say '$word': $(head -n 3 "$err_file" "$out_file")"
+    else
+        pass "$what says '$word' as the Linux build does"
+    fi
+}
+speaks de de "VALUES ist erforderlich" set
+speaks de de "Die folgenden Argumente wurden nicht erwartet: b a" list a b
+speaks de de "Befehle:" --help
+speaks ja ja "VALUES が必要です" set
+speaks ja ja "次の引数は想定外です：a" list a
+speaks ja ja "コマンド：" --help
+speaks en:de "" "VALUES is required" set
+speaks xx "" "Commands:" --help
+
 run_win list
 if expect_status 0 "list"; then
     if grep -q '11c0:5606' "$out_file" && grep -q 'Qorvane Test Joystick' "$out_file"; then
