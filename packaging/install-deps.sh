@@ -26,7 +26,8 @@ TEST_PACKAGES="clang clang-format libclang-rt-dev qemu-system-x86 busybox-static
 # udev's daemon, which the guest starts from the udev package.
 WINDOWS_TEST_PACKAGES="g++-mingw-w64-x86-64 wine wine64 udev"
 # The window for Windows: Debian's qt6-base source (apt-get source needs
-# dpkg-source and patch) cross-built with Ninja, then packed by CPack with
+# dpkg-source and patch) cross-built with Ninja, gettext's libintl from
+# Debian's gettext source cross-built with make, then packed by CPack with
 # nsis and zip, together with Qt's own catalogues (qt6-translations-l10n).
 # Its test runs the installed window under Wine on an X display and drives
 # it with xdotool; fonts-wine gives Wine the fonts that Windows has;
