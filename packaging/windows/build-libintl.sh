@@ -13,27 +13,14 @@
 # and the version of its Debian source, and is built only once per
 # gettext version and set of options; a later run finds it and prints its
 # path. The source comes from the distribution's own repositories
-# (debian-source.sh).
+# (debian-library.sh).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/debian-source.sh"
-cache=${QORVANE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane}
-jobs=$(nproc 2>/dev/null || echo 2)
+. "$here/debian-library.sh"
 host=x86_64-w64-mingw32
 
-fail() {
-    echo "build-libintl: FAIL: $*" >&2
-    exit 1
-}
-
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --cache) cache=$2; shift 2 ;;
-        --jobs) jobs=$2; shift 2 ;;
-        *) fail "unknown argument $1 (usage: $0 [--cache DIR] [--jobs N])" ;;
-    esac
-done
+library_options "$@"
 
 for tool in make apt-get dpkg-source "$host-gcc"; do
     command -v "$tool" >/dev/null \
@@ -70,25 +57,12 @@ configure_options=(
 fingerprint=$({
     echo "$version"
     "$host-gcc" --version | head -n 1
-    cat "$here/build-libintl.sh" "$here/debian-source.sh"
+    cat "$here/build-libintl.sh" "$here/debian-library.sh"
 } | sha256sum | cut -d' ' -f1)
 
-mkdir -p "$cache"
-cache=$(realpath "$cache")
-prefix=$cache/libintl-${version}-mingw
-stamp=$prefix/qorvane-build.stamp
-if [ "$(cat "$stamp" 2>/dev/null)" = "$fingerprint" ]; then
-    echo "build-libintl: libintl of gettext $version for mingw-w64 is ready in $prefix"
-    echo "$prefix"
-    exit 0
-fi
+library_cache libintl "$version" "$fingerprint" "libintl of gettext $version for mingw-w64"
 
-started=$(date +%s)
-work=$cache/libintl-${version}-work
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
-
-debian_source gettext "$version" "$work"
+debian_source gettext "$version"
 
 # gettext-runtime's configure prepares the library (and, from gettext 0.22
 # on, configures it as a package of its own in intl/); only intl/ is built.
@@ -120,7 +94,4 @@ cp "$runtime/intl/COPYING.LIB" "$prefix/share/doc/libintl/COPYING.LIB"
 cp "$source_dir/debian/copyright" "$prefix/share/doc/libintl/copyright"
 echo "$version" >"$prefix/share/doc/libintl/debian-source-version"
 
-echo "$fingerprint" >"$stamp"
-rm -rf "$work"
-echo "build-libintl: libintl of gettext $version for mingw-w64 built in $(( $(date +%s) - started )) s into $prefix"
-echo "$prefix"
+library_built "libintl of gettext $version for mingw-w64"

@@ -11,28 +11,15 @@
 # $QORVANE_CACHE_DIR, else ~/.cache/qorvane) and is built only once per
 # Qt version and set of options; a later run finds it and prints its path.
 # The source comes from the distribution's own repositories
-# (debian-source.sh), so nothing on the system is changed and nothing lands
+# (debian-library.sh), so nothing on the system is changed and nothing lands
 # in the tree.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/debian-source.sh"
+. "$here/debian-library.sh"
 toolchain=$here/../../cmake/mingw-w64-x86_64.cmake
-cache=${QORVANE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/qorvane}
-jobs=$(nproc 2>/dev/null || echo 2)
 
-fail() {
-    echo "build-qt: FAIL: $*" >&2
-    exit 1
-}
-
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --cache) cache=$2; shift 2 ;;
-        --jobs) jobs=$2; shift 2 ;;
-        *) fail "unknown argument $1 (usage: $0 [--cache DIR] [--jobs N])" ;;
-    esac
-done
+library_options "$@"
 
 for tool in cmake ninja apt-get dpkg-source patch x86_64-w64-mingw32-g++-posix; do
     command -v "$tool" >/dev/null \
@@ -86,24 +73,11 @@ fingerprint=$({
     for p in "${patches[@]}"; do cat "$p"; done
 } | sha256sum | cut -d' ' -f1)
 
-mkdir -p "$cache"
-cache=$(realpath "$cache")
-prefix=$cache/qt-${version}-mingw
-stamp=$prefix/qorvane-build.stamp
-if [ "$(cat "$stamp" 2>/dev/null)" = "$fingerprint" ]; then
-    echo "build-qt: Qt $version for mingw-w64 is ready in $prefix"
-    echo "$prefix"
-    exit 0
-fi
-
-started=$(date +%s)
-work=$cache/qt-${version}-work
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
+library_cache qt "$version" "$fingerprint" "Qt $version for mingw-w64"
 
 # --- The source ------------------------------------------------------------------
 
-debian_source qt6-base "$version" "$work"
+debian_source qt6-base "$version"
 
 for p in "${patches[@]}"; do
     echo "build-qt: applying $(basename "$p")"
@@ -129,9 +103,4 @@ cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 \
 cmake --install "$work/build" >"$work/install.log" 2>&1 \
     || { tail -n 20 "$work/install.log" >&2; fail "installing Qt into $prefix failed"; }
 
-echo "$fingerprint" >"$stamp"
-# The source and the build tree (several GB) are not needed any more; on a
-# failure they stay for a look at the logs.
-rm -rf "$work"
-echo "build-qt: Qt $version for mingw-w64 built in $(( $(date +%s) - started )) s into $prefix"
-echo "$prefix"
+library_built "Qt $version for mingw-w64"
