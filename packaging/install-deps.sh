@@ -19,8 +19,10 @@ RUNTIME_PACKAGES="cmake make g++ pkg-config qt6-base-dev qt6-l10n-tools gettext 
 # user; Qt's private headers let the accessibility test listen like a
 # screen reader. clang-format checks the sources against .clang-format.
 # Noto CJK gives the Japanese and Chinese windows the glyphs, and so the
-# widths, that a desktop in those languages has.
-TEST_PACKAGES="clang clang-format libclang-rt-dev qemu-system-x86 busybox-static cpio xz-utils zstd xvfb libxcb1-dev qt6-base-private-dev fonts-noto-cjk"
+# widths, that a desktop in those languages has. locales holds the
+# definitions of the English locale that the tests make for themselves, as
+# gettext heeds LANGUAGE only under a locale other than C.
+TEST_PACKAGES="clang clang-format libclang-rt-dev qemu-system-x86 busybox-static cpio xz-utils zstd xvfb libxcb1-dev qt6-base-private-dev fonts-noto-cjk locales"
 # The Windows build, cross-compiled with mingw-w64 and run under Wine in the
 # real-kernel guest; Wine's HID bus sees hot-plugged devices only through
 # udev's daemon, which the guest starts from the udev package.

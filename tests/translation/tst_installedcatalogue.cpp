@@ -7,15 +7,22 @@
 
 #include <QTest>
 
+#include <clocale>
+#include <string>
+
 class TestInstalledCatalogue : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        // gettext heeds LANGUAGE in any locale but C, and C.UTF-8 is on
-        // every Debian.
-        qputenv("LC_ALL", "C.UTF-8");
+        // gettext heeds LANGUAGE in any locale but C (C.UTF-8 too, on
+        // Debian 13): ctest runs this under the English locale that the
+        // build makes for the tests.
+        const char *locale = std::setlocale(LC_MESSAGES, "");
+        const std::string name = locale ? locale : "C";
+        QVERIFY2(name != "C" && name != "POSIX" && !name.starts_with("C."),
+                 qPrintable("run under a locale other than C, as ctest does, not " + QString::fromStdString(name)));
     }
 
     void cleanup() { setTranslationLookup({nullptr, nullptr}); }

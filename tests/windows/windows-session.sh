@@ -149,15 +149,22 @@ same_as_linux() {
 # as the window takes it; glibc's gettext would go on to German, so the
 # Linux build is asked for English alone. A language with no catalogue is
 # English byte for byte.
+# Both run under the locale an English desktop has, since gettext heeds
+# LANGUAGE only under one other than C (Debian 13's counts C.UTF-8 as C).
+if mkdir -p /run/locales && localedef -i en_US -f UTF-8 /run/locales/en_US.UTF-8 >/run/localedef.log 2>&1; then
+    export LOCPATH=/run/locales
+else
+    check_failed "localedef cannot make en_US.UTF-8 (packaging/install-deps.sh test installs locales): $(cat /run/localedef.log)"
+fi
 speaks() {
     language=$1 linux_language=$2 word=$3
     shift 3
     what="LANGUAGE=$language qorvanectl $*"
-    timeout -k 5 180 env LC_ALL=C.UTF-8 LANGUAGE="$language" wine "$QORVANE_CTL" "$@" >"$out_file.raw" 2>"$err_file.raw"
+    timeout -k 5 180 env LC_ALL=en_US.UTF-8 LANGUAGE="$language" wine "$QORVANE_CTL" "$@" >"$out_file.raw" 2>"$err_file.raw"
     status=$?
     tr -d '\r' <"$out_file.raw" >"$out_file"
     tr -d '\r' <"$err_file.raw" >"$err_file"
-    timeout -k 5 120 env LC_ALL=C.UTF-8 LANGUAGE="$linux_language" "$QORVANE_LINUX_CTL" "$@" >/run/linux.out 2>/run/linux.err
+    timeout -k 5 120 env LC_ALL=en_US.UTF-8 LANGUAGE="$linux_language" "$QORVANE_LINUX_CTL" "$@" >/run/linux.out 2>/run/linux.err
     linux_status=$?
     if [ "$status" -ne "$linux_status" ] || ! cmp -s "$out_file" /run/linux.out || ! cmp -s "$err_file" /run/linux.err; then
         check_failed "$what: exit $status, the Linux build's $linux_status; $(diff "$out_file" /run/linux.out | head -n 5) $(diff "$err_file" /run/linux.err | head -n 5)"
