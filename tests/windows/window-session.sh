@@ -327,7 +327,9 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qorvane'
 # of network cards (the guest has none, the host that made the prefix
 # has). The history in
 # %LOCALAPPDATA%\Qorvane is the user's, not the installer's: it stays, as
-# ~/.local/state/qorvane stays when the Debian package is removed.
+# ~/.local/state/qorvane stays when the Debian package is removed; so do
+# the window's settings in HKEY_CURRENT_USER\Software\Qorvane\Qorvane, as
+# ~/.config/Qorvane does.
 #
 # The keys are read from the registry's files, which wineserver writes
 # whole when it ends; it is not running when a snapshot is taken. (Wine's
@@ -337,10 +339,13 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Qorvane'
 # keys newer without changing what they hold.
 user_history='./drive_c/users/*/AppData/Local/Qorvane'
 software_keys() {
-    tr -d '\r' <"$1" | awk '
+    user=0
+    [ "${1##*/}" = user.reg ] && user=1
+    tr -d '\r' <"$1" | awk -v user="$user" '
         /^\[/ {
             keep = $0 ~ /^\[Software\\\\/ && $0 !~ /^\[Software\\\\Wine(\\\\|\])/ \
-                && $0 !~ /^\[Software\\\\(Wow6432Node\\\\)?Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards(\\\\|\])/
+                && $0 !~ /^\[Software\\\\(Wow6432Node\\\\)?Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards(\\\\|\])/ \
+                && !(user && $0 ~ /^\[Software\\\\Qorvane\\\\Qorvane(\\\\|\])/)
             if (keep) { sub(/\] [0-9]+$/, "]"); print }
             next
         }
