@@ -4,8 +4,8 @@
 // capabilities (HIDP_VALUE_CAPS, HIDP_BUTTON_CAPS) instead of the report
 // descriptor, and this turns them into the same InputLayout that a
 // descriptor gives on Linux, so that one decoder (decodeInputReport) reads
-// the reports on every system: one order of the axes, one rule for signed
-// fields and for the logical range, and the same fields left out.
+// the reports on every system: one order of the axes, one logical range rule
+// (descriptor::logicalValue), and the same fields left out.
 //
 // A layout is built here rather than a report descriptor rebuilt from the
 // capabilities: a descriptor would have to invent items the capabilities do
@@ -40,7 +40,7 @@ struct InputCapability {
     // range has one field per usage.
     std::uint16_t reportCount = 1;
     // As hid.dll gives them: sign-extended from the items, whatever the
-    // minimum.
+    // minimum (25 FF comes out as -1).
     std::int32_t logicalMin = 0;
     std::int32_t logicalMax = 0;
     // NotRange.DataIndex, or Range.DataIndexMin: hid.dll numbers the fields

@@ -16,10 +16,10 @@ constexpr std::uint32_t kMaxFieldBits = 32;
 
 struct GlobalState {
     std::uint16_t usagePage = 0;
-    std::int32_t logicalMinimum = 0;
-    // Kept as given: whether it is signed depends on the minimum, which may come after it.
-    std::uint32_t logicalMaximumItem = 0;
-    std::size_t logicalMaximumBytes = 0;
+    // Kept as given: how the maximum reads depends on the minimum, which
+    // may come after it.
+    Item logicalMinimum;
+    Item logicalMaximum;
     std::uint32_t reportSize = 0;
     std::uint32_t reportCount = 0;
     std::uint8_t reportId = 0;
@@ -145,17 +145,6 @@ std::uint32_t readBits(const std::uint8_t *data, std::uint32_t offset, unsigned 
     return static_cast<std::uint32_t>(gathered & mask);
 }
 
-// A value as a two's complement number of `bits` bits (1 to 32): the one
-// sign rule, for fields and for Logical Maximum items alike.
-std::int64_t signExtend(std::uint32_t raw, unsigned bits)
-{
-    if (bits == 0 || bits >= 32)
-        return static_cast<std::int32_t>(raw);
-    const std::uint32_t sign = std::uint32_t{1} << (bits - 1);
-    const std::uint32_t value = raw & ((sign << 1) - 1);
-    return (value & sign) != 0 ? std::int64_t{value} - (std::int64_t{sign} << 1) : std::int64_t{value};
-}
-
 bool fits(const InputFieldPlace &place, std::size_t dataBytes)
 {
     return std::uint64_t{place.bitOffset} + place.bitSize <= std::uint64_t{dataBytes} * 8;
@@ -166,13 +155,6 @@ bool fits(const InputFieldPlace &place, std::size_t dataBytes)
 bool isAxisUsagePage(std::uint16_t page)
 {
     return page == kGenericDesktopPage || page == kSimulationPage || page == kGameControlsPage;
-}
-
-std::int64_t logicalMaximumOfItem(std::int64_t logicalMinimum, std::uint32_t itemValue, std::size_t itemBytes)
-{
-    if (logicalMinimum >= 0)
-        return itemValue;
-    return itemBytes == 0 ? 0 : signExtend(itemValue, static_cast<unsigned>(itemBytes * 8));
 }
 
 std::string axisUsageName(std::uint16_t usagePage, std::uint16_t usage)
@@ -229,11 +211,10 @@ InputLayout parseInputLayout(const std::uint8_t *data, std::size_t size)
                 state.usagePage = static_cast<std::uint16_t>(item.value);
                 break;
             case LogicalMinimum:
-                state.logicalMinimum = item.signedValue();
+                state.logicalMinimum = item;
                 break;
             case LogicalMaximum:
-                state.logicalMaximumItem = item.value;
-                state.logicalMaximumBytes = item.dataSize;
+                state.logicalMaximum = item;
                 break;
             case ReportSize:
                 state.reportSize = item.value;
@@ -286,9 +267,10 @@ InputLayout parseInputLayout(const std::uint8_t *data, std::size_t size)
                 layout.buttons.push_back({usage, place});
                 ++fields;
             } else if (isAxisUsagePage(page)) {
+                const std::int64_t minimum = signExtend(state.logicalMinimum.value, state.logicalMinimum.bits());
                 const std::int64_t maximum =
-                    logicalMaximumOfItem(state.logicalMinimum, state.logicalMaximumItem, state.logicalMaximumBytes);
-                layout.axes.push_back({{}, page, usage, state.logicalMinimum, maximum, place});
+                    logicalValue(state.logicalMaximum.value, state.logicalMaximum.bits(), minimum);
+                layout.axes.push_back({{}, page, usage, minimum, maximum, place});
                 ++fields;
             }
         }
@@ -317,9 +299,7 @@ InputReading decodeInputReport(const InputLayout &layout, const std::uint8_t *re
         if (axis.place.reportId != id || !fits(axis.place, dataBytes))
             continue;
         const std::uint32_t raw = readBits(fields, axis.place.bitOffset, axis.place.bitSize);
-        // A negative minimum makes the field two's complement.
-        const std::int64_t value = axis.logicalMinimum < 0 ? signExtend(raw, axis.place.bitSize) : std::int64_t{raw};
-        reading.axes.push_back({index, value});
+        reading.axes.push_back({index, logicalValue(raw, axis.place.bitSize, axis.logicalMinimum)});
     }
     for (std::size_t index = 0; index < layout.buttons.size(); ++index) {
         const InputButton &button = layout.buttons[index];

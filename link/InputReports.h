@@ -23,12 +23,6 @@ inline constexpr std::uint16_t kButtonPage = 0x09;
 // Whether a variable input field of usage page `page` is an axis.
 bool isAxisUsagePage(std::uint16_t page);
 
-// A Logical Maximum item as the Linux kernel reads it: signed when the
-// minimum is below zero, else unsigned at the item's own size, so that
-// "0 to 255" may be written 15 00 25 FF. `itemValue` is the item's data
-// zero-extended, `itemBytes` its size (0, 1, 2 or 4).
-std::int64_t logicalMaximumOfItem(std::int64_t logicalMinimum, std::uint32_t itemValue, std::size_t itemBytes);
-
 // Where a field lies: its report, and its bits counted from the first bit
 // after the report ID byte (which a device that numbers no reports omits).
 struct InputFieldPlace {
@@ -41,6 +35,7 @@ struct InputAxis {
     std::string name; // unique within its layout: "X", "Throttle", "X#2", "0001:004f"
     std::uint16_t usagePage = 0;
     std::uint16_t usage = 0;
+    // The field is two's complement when the minimum is below zero.
     std::int64_t logicalMinimum = 0;
     std::int64_t logicalMaximum = 0; // below the minimum only in a descriptor that says so
     InputFieldPlace place;
