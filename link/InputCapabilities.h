@@ -2,10 +2,11 @@
 
 // The input layout of a HID node as Windows describes it: hid.dll hands out
 // capabilities (HIDP_VALUE_CAPS, HIDP_BUTTON_CAPS) instead of the report
-// descriptor, and this turns them into the same InputLayout that a
-// descriptor gives on Linux, so that one decoder (decodeInputReport) reads
-// the reports on every system: one order of the axes, one logical range rule
-// (descriptor::logicalValue), and the same fields left out.
+// descriptor, and this turns them into the same InputLayout that the
+// descriptor's description holds on Linux (ReportDescription::input), so
+// that one decoder (decodeInputReport) reads the reports on every system:
+// one order of the axes, one logical range rule (descriptor::logicalValue),
+// and the same fields left out.
 //
 // A layout is built here rather than a report descriptor rebuilt from the
 // capabilities: a descriptor would have to invent items the capabilities do
@@ -17,7 +18,7 @@
 // Plain C++, so that it is tested on every system with capabilities made
 // by hand; what hid.dll says is never trusted to be sane.
 
-#include "InputReports.h"
+#include "InputLayout.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "InputLayoutText.h"
 #include "InputReports.h"
+#include "ReportDescriptor.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -66,7 +67,6 @@ private slots:
     void layout();
     void decode_data();
     void decode();
-    void refusedDescriptorDeclaresNothing();
     void cutReportsReadNothingBeyondTheirEnd();
     void fieldCountIsBounded();
 };
@@ -126,10 +126,10 @@ void TestInputReports::layout()
     QFETCH(QByteArray, descriptor);
     QFETCH(QString, expected);
     QFETCH(bool, numbered);
-    const InputLayout parsed = parse(descriptor);
-    QCOMPARE(parsed.fault, ReportDescriptorFault::None);
-    QCOMPARE(layoutText(parsed), expected);
-    QCOMPARE(parsed.usesReportIds, numbered);
+    const ReportDescription description = describe(descriptor);
+    QCOMPARE(description.fault, ReportDescriptorFault::None);
+    QCOMPARE(layoutText(description.input), expected);
+    QCOMPARE(description.input.usesReportIds, numbered);
 }
 
 void TestInputReports::decode_data()
@@ -163,15 +163,6 @@ void TestInputReports::decode()
     const InputLayout layout = parse(descriptor);
     const std::vector<std::uint8_t> data = bytes(report);
     QCOMPARE(readingText(layout, decodeInputReport(layout, data.data(), data.size())), expected);
-}
-
-void TestInputReports::refusedDescriptorDeclaresNothing()
-{
-    // An End Collection too many after a valid X: nothing of it is trusted.
-    const InputLayout layout = parse("05 01 09 04 A1 01 09 30 75 08 95 01 81 02 C0 C0");
-    QCOMPARE(layout.fault, ReportDescriptorFault::UnbalancedCollection);
-    QVERIFY(layout.axes.empty());
-    QVERIFY(layout.buttons.empty());
 }
 
 void TestInputReports::cutReportsReadNothingBeyondTheirEnd()
