@@ -30,18 +30,22 @@ std::uint32_t readUnsigned(const std::uint8_t *bytes, std::size_t count)
 
 } // namespace
 
-std::int32_t Item::signedValue() const
+std::int64_t signExtend(std::uint32_t raw, unsigned bits)
 {
-    switch (dataSize) {
-    case 1:
-        return static_cast<std::int8_t>(value);
-    case 2:
-        return static_cast<std::int16_t>(value);
-    case 4:
-        return static_cast<std::int32_t>(value);
-    default:
+    if (bits == 0)
         return 0;
-    }
+    if (bits >= 32)
+        return static_cast<std::int32_t>(raw);
+    const std::uint32_t sign = std::uint32_t{1} << (bits - 1);
+    const std::uint32_t value = raw & ((sign << 1) - 1);
+    return (value & sign) != 0 ? std::int64_t{value} - (std::int64_t{sign} << 1) : std::int64_t{value};
+}
+
+std::int64_t logicalValue(std::uint32_t raw, unsigned bits, std::int64_t logicalMinimum)
+{
+    if (logicalMinimum < 0)
+        return signExtend(raw, bits);
+    return bits >= 32 ? raw : raw & ((std::uint32_t{1} << bits) - 1);
 }
 
 ItemReader::ItemReader(const std::uint8_t *data, std::size_t size)

@@ -49,9 +49,18 @@ struct Item {
     std::size_t dataSize = 0;
     std::uint32_t value = 0; // the data, little-endian, zero-extended
 
-    // The data as a two's complement number of its own size.
-    std::int32_t signedValue() const;
+    unsigned bits() const { return static_cast<unsigned>(dataSize * 8); }
 };
+
+// The one sign rule, for item data and report fields alike: `raw` as a two's
+// complement number of `bits` bits (0 to 32; no bits read as 0).
+std::int64_t signExtend(std::uint32_t raw, unsigned bits);
+
+// The one logical range rule, as the Linux kernel reads a descriptor: a
+// Logical Minimum is signed; a Logical Maximum, and the value of every field
+// under it, is signed when that minimum is below zero and unsigned
+// otherwise, so that 15 00 25 FF is 0..255 and 15 80 25 FF is -128..-1.
+std::int64_t logicalValue(std::uint32_t raw, unsigned bits, std::int64_t logicalMinimum);
 
 class ItemReader {
 public:

@@ -23,11 +23,14 @@ struct LogicalMaximumItem {
 // hid.dll sign-extends a Logical Maximum from its item and keeps no item
 // size, so 25 FF (255 to the kernel while the minimum is not negative)
 // comes out as -1, as do 26 FF FF (65535) and 27 FF FF FF FF. The item is
-// found again so that the kernel's rule (logicalMaximumOfItem) reads it:
-// of the sizes at which the value fits, the largest whose unsigned reading
-// a field of `bitSize` bits can reach (255 on a 10-bit field, 65535 on a
-// 16-bit one), else the shortest. Only a maximum above what its own field
-// can hold (25 FF on a 16-bit field) reads otherwise than on Linux.
+// found again so that the logical range rule (logicalValue) reads it as the
+// descriptor parser does: of the sizes at which the value fits, the largest
+// whose unsigned reading a field of `bitSize` bits can reach (255 on a
+// 10-bit field, 65535 on a 16-bit one), else the shortest. Read signed, as
+// the rule reads it under a negative minimum, every size gives back the
+// value hid.dll gave, so 15 80 25 FF stays -128..-1. Only a maximum above
+// what its own field can hold (15 00 25 FF on a 16-bit field) reads
+// otherwise than on Linux.
 LogicalMaximumItem logicalMaximumItem(std::int32_t logicalMax, unsigned bitSize)
 {
     const std::uint32_t fieldMaximum = bitSize >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bitSize) - 1;
@@ -98,7 +101,8 @@ InputLayout inputLayoutFromCapabilities(const std::vector<InputCapability> &capa
             || !(isButton || isAxisUsagePage(capability.usagePage)))
             continue;
         const LogicalMaximumItem maximumItem = logicalMaximumItem(capability.logicalMax, capability.bitSize);
-        const std::int64_t maximum = logicalMaximumOfItem(capability.logicalMin, maximumItem.value, maximumItem.bytes);
+        const std::int64_t maximum = descriptor::logicalValue(
+            maximumItem.value, static_cast<unsigned>(maximumItem.bytes * 8), capability.logicalMin);
         const std::uint32_t count = fieldCount(capability);
         for (std::uint32_t index = 0; index < count && fields < kMaxInputFields; ++index) {
             const std::uint64_t offset = *capability.firstBitOffset + std::uint64_t{index} * capability.bitSize;

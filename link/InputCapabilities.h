@@ -2,10 +2,11 @@
 
 // The input layout of a HID node as Windows describes it: hid.dll hands out
 // capabilities (HIDP_VALUE_CAPS, HIDP_BUTTON_CAPS) instead of the report
-// descriptor, and this turns them into the same InputLayout that a
-// descriptor gives on Linux, so that one decoder (decodeInputReport) reads
-// the reports on every system: one order of the axes, one rule for signed
-// fields and for the logical range, and the same fields left out.
+// descriptor, and this turns them into the same InputLayout that the
+// descriptor's description holds on Linux (ReportDescription::input), so
+// that one decoder (decodeInputReport) reads the reports on every system:
+// one order of the axes, one logical range rule (descriptor::logicalValue),
+// and the same fields left out.
 //
 // A layout is built here rather than a report descriptor rebuilt from the
 // capabilities: a descriptor would have to invent items the capabilities do
@@ -17,7 +18,7 @@
 // Plain C++, so that it is tested on every system with capabilities made
 // by hand; what hid.dll says is never trusted to be sane.
 
-#include "InputReports.h"
+#include "InputLayout.h"
 
 #include <cstdint>
 #include <optional>
@@ -40,7 +41,7 @@ struct InputCapability {
     // range has one field per usage.
     std::uint16_t reportCount = 1;
     // As hid.dll gives them: sign-extended from the items, whatever the
-    // minimum.
+    // minimum (25 FF comes out as -1).
     std::int32_t logicalMin = 0;
     std::int32_t logicalMax = 0;
     // NotRange.DataIndex, or Range.DataIndexMin: hid.dll numbers the fields

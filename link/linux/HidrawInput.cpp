@@ -1,6 +1,7 @@
 #include "HidrawInput.h"
 
 #include "HidrawConnection.h"
+#include "ReportDescriptor.h"
 #include "Translation.h"
 
 #include <array>
@@ -123,19 +124,19 @@ std::unique_ptr<HidInputReader> makeInputReader(int fd, std::string path, HidRes
         const int ioctlError = errno;
         return fail(descriptorUnread(ioctlError));
     }
-    InputLayout layout = parseInputLayout(descriptor.value, descriptor.size);
-    if (layout.fault != ReportDescriptorFault::None) {
+    ReportDescription description = parseReportDescriptor(descriptor.value, descriptor.size);
+    if (description.fault != ReportDescriptorFault::None) {
         // TRANSLATORS: %1 is the device's path, %2 what is wrong with its
         // report descriptor (such as "truncated item"), %3 where it starts.
         const std::string pattern = translated("the report descriptor of %1 does not parse (%2 at byte %3)");
-        return fail(
-            HidResult::failure(HidStatus::TransferFailed,
-                               withArguments(pattern, {path, translated(describeReportDescriptorFault(layout.fault)),
-                                                       std::to_string(layout.faultOffset)})));
+        return fail(HidResult::failure(
+            HidStatus::TransferFailed,
+            withArguments(pattern, {path, translated(describeReportDescriptorFault(description.fault)),
+                                    std::to_string(description.faultOffset)})));
     }
     if (error)
         *error = HidResult::ok();
-    return std::make_unique<HidrawInputReader>(fd, std::move(path), std::move(layout));
+    return std::make_unique<HidrawInputReader>(fd, std::move(path), std::move(description.input));
 }
 
 } // namespace hidraw

@@ -166,19 +166,20 @@ FeatureReports readFeatureReports(const std::string &hidDeviceDir, const HidWarn
     const std::optional<std::string> descriptor = readCapped(path, kMaxDescriptorSize);
     if (!descriptor || descriptor->empty())
         return {};
-    const ReportLengths lengths =
-        parseReportLengths(reinterpret_cast<const std::uint8_t *>(descriptor->data()), descriptor->size());
-    if (lengths.fault != ReportDescriptorFault::None) {
+    const ReportDescription description =
+        parseReportDescriptor(reinterpret_cast<const std::uint8_t *>(descriptor->data()), descriptor->size());
+    if (description.fault != ReportDescriptorFault::None) {
         if (warn) {
             // TRANSLATORS: %1 is the path of the file, %2 what is wrong with
             // the report descriptor in it (such as "truncated item"), %3
             // where it starts.
             const std::string pattern = translated("refusing the report descriptor in %1: %2 at byte %3");
-            warn(withArguments(pattern, {path, translated(describeReportDescriptorFault(lengths.fault)),
-                                         std::to_string(lengths.faultOffset)}));
+            warn(withArguments(pattern, {path, translated(describeReportDescriptorFault(description.fault)),
+                                         std::to_string(description.faultOffset)}));
         }
         return {};
     }
+    const ReportLengths &lengths = description.lengths;
     std::set<std::uint8_t> ids;
     for (const auto &[id, length] : lengths.featureReportLengths)
         ids.insert(id);

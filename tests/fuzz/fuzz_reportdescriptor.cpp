@@ -1,7 +1,7 @@
-// libFuzzer entry for the report descriptor parsers (the report lengths,
-// and the input layout with the decoding of a report by it). Sanitizers
-// catch reads out of bounds and overflow; the checks below catch results
-// that cannot be right whatever the input.
+// libFuzzer entry for the report descriptor parser, and the decoding of a
+// report by the layout it finds. Sanitizers catch reads out of bounds and
+// overflow; the checks below catch results that cannot be right whatever
+// the input.
 #include "InputReports.h"
 #include "ReportDescriptor.h"
 
@@ -12,12 +12,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const ReportLengths lengths = parseReportLengths(data, size);
+    const ReportDescription description = parseReportDescriptor(data, size);
+    const ReportLengths &lengths = description.lengths;
+    const InputLayout &layout = description.input;
 
-    const bool refused = lengths.fault != ReportDescriptorFault::None;
-    if (refused
+    if (description.fault != ReportDescriptorFault::None
         && (lengths.inputReportByteLength != 0 || lengths.outputReportByteLength != 0
-            || lengths.featureReportByteLength != 0 || lengths.faultOffset > size))
+            || lengths.featureReportByteLength != 0 || !lengths.featureReportLengths.empty() || !layout.axes.empty()
+            || !layout.buttons.empty() || description.faultOffset > size))
         std::abort();
     // A report that exists holds at least one bit after its ID byte.
     for (const std::uint32_t length :
@@ -25,13 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (length == 1)
             std::abort();
     }
-    if (featureReportByteLength(data, size) != lengths.featureReportByteLength)
-        std::abort();
-
-    const InputLayout layout = parseInputLayout(data, size);
-    if (layout.fault != lengths.fault || layout.axes.size() + layout.buttons.size() > kMaxInputFields)
-        std::abort();
-    if (refused && (!layout.axes.empty() || !layout.buttons.empty()))
+    for (const auto &[id, length] : lengths.featureReportLengths) {
+        if (id == 0 || length < 2 || length > lengths.featureReportByteLength)
+            std::abort();
+    }
+    if (layout.axes.size() + layout.buttons.size() > kMaxInputFields)
         std::abort();
     // Every field fits in the longest input report.
     const std::uint64_t inputBits = lengths.inputReportByteLength == 0 ? 0 : (lengths.inputReportByteLength - 1) * 8ull;
@@ -40,12 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             || axis.place.bitOffset + std::uint64_t{axis.place.bitSize} > inputBits)
             std::abort();
     }
-    // The descriptor's own bytes as a report: a decoded value fits its field.
+    // The descriptor's own bytes as a report: a decoded value fits its
+    // field, read signed exactly when the axis's minimum is negative.
     const InputReading reading = decodeInputReport(layout, data, size);
     for (const InputReading::AxisValue &value : reading.axes) {
         const InputAxis &axis = layout.axes[value.axis];
         const std::int64_t span = std::int64_t{1} << axis.place.bitSize;
-        if (value.value >= span || value.value < -span / 2)
+        const bool signedField = axis.logicalMinimum < 0;
+        if (value.value >= (signedField ? span / 2 : span) || value.value < (signedField ? -span / 2 : 0))
             std::abort();
     }
     return 0;

@@ -151,6 +151,21 @@ void TestInputCapabilities::sameAsDescriptor_data()
         << Capabilities{value(0, kGenericDesktopPage, 0x30, 0, -128, 8, 0, 0)} << "X 0..128 r0@0/8"
         << QList<QByteArray>{"00 80"} << QStringList{"X=128"};
 
+    // Under a negative minimum hid.dll's -1 is the kernel's reading too,
+    // whatever the field's size; 26 FF 00 stays 255 on both.
+    QTest::newRow("15 80 25 FF on an 8-bit field")
+        << QByteArray("05 01 09 04 A1 01 09 30 15 80 25 FF 75 08 95 01 81 02 C0")
+        << Capabilities{value(0, kGenericDesktopPage, 0x30, -128, -1, 8, 0, 0)} << "X -128..-1 r0@0/8"
+        << QList<QByteArray>{"00 FF", "00 80", "00 7F"} << QStringList{"X=-1", "X=-128", "X=127"};
+    QTest::newRow("15 80 25 FF on a 16-bit field")
+        << QByteArray("05 01 09 04 A1 01 09 30 15 80 25 FF 75 10 95 01 81 02 C0")
+        << Capabilities{value(0, kGenericDesktopPage, 0x30, -128, -1, 16, 0, 0)} << "X -128..-1 r0@0/16"
+        << QList<QByteArray>{"00 FF FF", "00 FF 00"} << QStringList{"X=-1", "X=255"};
+    QTest::newRow("15 80 26 FF 00 on an 8-bit field")
+        << QByteArray("05 01 09 04 A1 01 09 30 15 80 26 FF 00 75 08 95 01 81 02 C0")
+        << Capabilities{value(0, kGenericDesktopPage, 0x30, -128, 255, 8, 0, 0)} << "X -128..255 r0@0/8"
+        << QList<QByteArray>{"00 FF"} << QStringList{"X=-1"};
+
     QTest::newRow("signed axes") << QByteArray("05 01 09 04 A1 01"
                                                "  09 35 16 00 80 26 FF 7F 75 10 95 01 81 02"
                                                "  09 36 15 81 25 7F 75 08 81 02"

@@ -1,5 +1,6 @@
 #include "InputLayoutText.h"
 #include "InputReports.h"
+#include "ReportDescriptor.h"
 
 #include <QByteArray>
 #include <QTest>
@@ -34,6 +35,14 @@ const QByteArray kSigned = "05 01 09 04 A1 01"
                            "  09 36 15 81 25 7F 75 08 81 02"
                            "C0";
 
+// 15 80 25 FF: under a negative minimum the maximum is signed too, -128..-1.
+// Dial repeats it on a 16-bit field, and Wheel gives its maximum first.
+const QByteArray kNegativeRange = "05 01 09 04 A1 01"
+                                  "  09 30 15 80 25 FF 75 08 95 01 81 02"
+                                  "  09 37 75 10 81 02"
+                                  "  09 38 25 FF 15 80 75 08 81 02"
+                                  "C0";
+
 // Report 1: X and Y of 16 bits; report 2: the Simulation page's Throttle
 // and Rudder of 8 bits; report 0x59: the joystick's vendor feature report.
 const QByteArray kNumbered = "05 01 09 04 A1 01 85 01"
@@ -66,7 +75,6 @@ private slots:
     void layout();
     void decode_data();
     void decode();
-    void refusedDescriptorDeclaresNothing();
     void cutReportsReadNothingBeyondTheirEnd();
     void fieldCountIsBounded();
 };
@@ -87,6 +95,8 @@ void TestInputReports::layout_data()
         << kTwelveBitPacked << "X 0..4095 r0@0/12, Y 0..4095 r0@12/12, b1 r0@24/1, b2 r0@25/1, b3 r0@26/1, b4 r0@27/1"
         << false;
     QTest::newRow("signed ranges") << kSigned << "Rz -32768..32767 r0@0/16, Slider -127..127 r0@16/8" << false;
+    QTest::newRow("negative range") << kNegativeRange
+                                    << "X -128..-1 r0@0/8, Dial -128..-1 r0@8/16, Wheel -128..-1 r0@24/8" << false;
     QTest::newRow("report IDs, vendor feature report")
         << kNumbered << "X 0..65535 r1@0/16, Y 0..65535 r1@16/16, Throttle 0..255 r2@0/8, Rudder 0..255 r2@8/8" << true;
     QTest::newRow("several collections") << kTwoCollections << "X 0..255 r1@0/8, X#2 0..255 r2@0/8, Z 0..255 r2@8/8"
@@ -126,10 +136,10 @@ void TestInputReports::layout()
     QFETCH(QByteArray, descriptor);
     QFETCH(QString, expected);
     QFETCH(bool, numbered);
-    const InputLayout parsed = parse(descriptor);
-    QCOMPARE(parsed.fault, ReportDescriptorFault::None);
-    QCOMPARE(layoutText(parsed), expected);
-    QCOMPARE(parsed.usesReportIds, numbered);
+    const ReportDescription description = describe(descriptor);
+    QCOMPARE(description.fault, ReportDescriptorFault::None);
+    QCOMPARE(layoutText(description.input), expected);
+    QCOMPARE(description.input.usesReportIds, numbered);
 }
 
 void TestInputReports::decode_data()
@@ -144,6 +154,10 @@ void TestInputReports::decode_data()
     QTest::newRow("12-bit packed") << kTwelveBitPacked << QByteArray("00 BC 3A 12 FA") << "X=2748 Y=291 down 2 4 of 4";
     QTest::newRow("signed minimum") << kSigned << QByteArray("00 00 80 81") << "Rz=-32768 Slider=-127";
     QTest::newRow("signed -1 and maximum") << kSigned << QByteArray("00 FF FF 7F") << "Rz=-1 Slider=127";
+    QTest::newRow("negative range at its top")
+        << kNegativeRange << QByteArray("00 FF FF FF FF") << "X=-1 Dial=-1 Wheel=-1";
+    QTest::newRow("negative range at its bottom")
+        << kNegativeRange << QByteArray("00 80 80 FF 80") << "X=-128 Dial=-128 Wheel=-128";
     QTest::newRow("report 1") << kNumbered << QByteArray("01 34 12 CD AB") << "X=4660 Y=43981";
     QTest::newRow("report 2") << kNumbered << QByteArray("02 40 C0") << "Throttle=64 Rudder=192";
     QTest::newRow("undeclared report") << kNumbered << QByteArray("03 40 C0") << "";
@@ -165,18 +179,10 @@ void TestInputReports::decode()
     QCOMPARE(readingText(layout, decodeInputReport(layout, data.data(), data.size())), expected);
 }
 
-void TestInputReports::refusedDescriptorDeclaresNothing()
-{
-    // An End Collection too many after a valid X: nothing of it is trusted.
-    const InputLayout layout = parse("05 01 09 04 A1 01 09 30 75 08 95 01 81 02 C0 C0");
-    QCOMPARE(layout.fault, ReportDescriptorFault::UnbalancedCollection);
-    QVERIFY(layout.axes.empty());
-    QVERIFY(layout.buttons.empty());
-}
-
 void TestInputReports::cutReportsReadNothingBeyondTheirEnd()
 {
-    for (const QByteArray &descriptor : {kEightBit, kTenBitPadded, kTwelveBitPacked, kSigned, kNumbered}) {
+    for (const QByteArray &descriptor :
+         {kEightBit, kTenBitPadded, kTwelveBitPacked, kSigned, kNegativeRange, kNumbered}) {
         const InputLayout layout = parse(descriptor);
         const std::vector<std::uint8_t> full = bytes("01 FF FF FF FF FF FF FF FF");
         for (std::size_t size = 0; size <= full.size(); ++size) {

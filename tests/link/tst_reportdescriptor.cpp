@@ -1,3 +1,4 @@
+#include "InputLayoutText.h"
 #include "ReportDescriptor.h"
 
 #include <QByteArray>
@@ -10,17 +11,9 @@ Q_DECLARE_METATYPE(ReportDescriptorFault)
 
 namespace {
 
-// An exactly sized heap copy, so that AddressSanitizer sees any read past
-// the end (a QByteArray would hide one behind its terminating zero).
-std::vector<std::uint8_t> bytes(const QByteArray &hex)
+ReportDescription describe(const std::vector<std::uint8_t> &descriptor)
 {
-    const QByteArray raw = QByteArray::fromHex(hex);
-    return {raw.begin(), raw.end()};
-}
-
-ReportLengths parse(const std::vector<std::uint8_t> &descriptor)
-{
-    return parseReportLengths(descriptor.data(), descriptor.size());
+    return parseReportDescriptor(descriptor.data(), descriptor.size());
 }
 
 // Report 0x01: X and Y of 16 bits and 16 buttons as input; report 0x59: the
@@ -105,14 +98,12 @@ void TestReportDescriptor::lengths()
     QFETCH(uint, feature);
     QFETCH(bool, usesReportIds);
 
-    const std::vector<std::uint8_t> data = bytes(descriptor);
-    const ReportLengths lengths = parse(data);
-    QCOMPARE(lengths.fault, ReportDescriptorFault::None);
-    QCOMPARE(lengths.inputReportByteLength, input);
-    QCOMPARE(lengths.outputReportByteLength, output);
-    QCOMPARE(lengths.featureReportByteLength, feature);
-    QCOMPARE(lengths.usesReportIds, usesReportIds);
-    QCOMPARE(featureReportByteLength(data.data(), data.size()), feature);
+    const ReportDescription description = describe(bytes(descriptor));
+    QCOMPARE(description.fault, ReportDescriptorFault::None);
+    QCOMPARE(description.lengths.inputReportByteLength, input);
+    QCOMPARE(description.lengths.outputReportByteLength, output);
+    QCOMPARE(description.lengths.featureReportByteLength, feature);
+    QCOMPARE(description.input.usesReportIds, usesReportIds);
 }
 
 void TestReportDescriptor::faults_data()
@@ -135,10 +126,13 @@ void TestReportDescriptor::faults_data()
                                    << 2ull;
     QTest::newRow("end collection without collection")
         << QByteArray("75 08 C0") << ReportDescriptorFault::UnbalancedCollection << 2ull;
-    // The feature field before the fault yields no length: a refused
-    // descriptor gives none at all.
+    // The fields before the fault yield no length and no axis: a refused
+    // descriptor gives nothing at all.
     QTest::newRow("collection left open")
         << QByteArray("A1 01 75 08 95 01 B1 02") << ReportDescriptorFault::UnbalancedCollection << 8ull;
+    QTest::newRow("end collection too many after an axis")
+        << QByteArray("05 01 09 04 A1 01 09 30 75 08 95 01 81 02 C0 C0") << ReportDescriptorFault::UnbalancedCollection
+        << 15ull;
 }
 
 void TestReportDescriptor::faults()
@@ -147,14 +141,15 @@ void TestReportDescriptor::faults()
     QFETCH(ReportDescriptorFault, fault);
     QFETCH(qulonglong, offset);
 
-    const std::vector<std::uint8_t> data = bytes(descriptor);
-    const ReportLengths lengths = parse(data);
-    QCOMPARE(lengths.fault, fault);
-    QCOMPARE(qulonglong{lengths.faultOffset}, offset);
-    QCOMPARE(lengths.inputReportByteLength, 0u);
-    QCOMPARE(lengths.outputReportByteLength, 0u);
-    QCOMPARE(lengths.featureReportByteLength, 0u);
-    QCOMPARE(featureReportByteLength(data.data(), data.size()), 0u);
+    const ReportDescription description = describe(bytes(descriptor));
+    QCOMPARE(description.fault, fault);
+    QCOMPARE(qulonglong{description.faultOffset}, offset);
+    QCOMPARE(description.lengths.inputReportByteLength, 0u);
+    QCOMPARE(description.lengths.outputReportByteLength, 0u);
+    QCOMPARE(description.lengths.featureReportByteLength, 0u);
+    QVERIFY(description.lengths.featureReportLengths.empty());
+    QVERIFY(description.input.axes.empty());
+    QVERIFY(description.input.buttons.empty());
     QVERIFY(QByteArray(describeReportDescriptorFault(fault)).size() > 0);
 }
 
@@ -165,19 +160,23 @@ void TestReportDescriptor::everyTruncationIsSafe_data()
     QTest::newRow("keyboard") << kKeyboard;
 }
 
-// Cutting a valid descriptor anywhere gives a fault or shorter lengths, and
-// never a read past the cut.
+// Cutting a valid descriptor anywhere gives a fault or shorter lengths and
+// fewer fields, and never a read past the cut.
 void TestReportDescriptor::everyTruncationIsSafe()
 {
     QFETCH(QByteArray, descriptor);
     const std::vector<std::uint8_t> whole = bytes(descriptor);
-    const ReportLengths full = parse(whole);
+    const ReportDescription full = describe(whole);
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
-        const ReportLengths lengths = parse(part);
-        QVERIFY2(lengths.faultOffset <= cut, qPrintable(QString::number(cut)));
-        QVERIFY2(lengths.inputReportByteLength <= full.inputReportByteLength, qPrintable(QString::number(cut)));
-        QVERIFY2(lengths.featureReportByteLength <= full.featureReportByteLength, qPrintable(QString::number(cut)));
+        const ReportDescription description = describe(part);
+        const QByteArray where = QByteArray::number(qulonglong{cut});
+        QVERIFY2(description.faultOffset <= cut, where.constData());
+        QVERIFY2(description.lengths.inputReportByteLength <= full.lengths.inputReportByteLength, where.constData());
+        QVERIFY2(description.lengths.featureReportByteLength <= full.lengths.featureReportByteLength,
+                 where.constData());
+        QVERIFY2(description.input.axes.size() <= full.input.axes.size(), where.constData());
+        QVERIFY2(description.input.buttons.size() <= full.input.buttons.size(), where.constData());
     }
 }
 

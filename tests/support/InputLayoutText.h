@@ -1,10 +1,11 @@
 #pragma once
 
-// Input layouts made from descriptors given in hex, and layouts and
+// Descriptions made from descriptors given in hex, and layouts and
 // readings as short text, so that a test compares them whole and a failure
 // shows every field at once.
 
 #include "InputReports.h"
+#include "ReportDescriptor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,10 +21,15 @@ inline std::vector<std::uint8_t> bytes(const QByteArray &hex)
     return {raw.begin(), raw.end()};
 }
 
-inline InputLayout parse(const QByteArray &descriptorHex)
+inline ReportDescription describe(const QByteArray &descriptorHex)
 {
     const std::vector<std::uint8_t> descriptor = bytes(descriptorHex);
-    return parseInputLayout(descriptor.data(), descriptor.size());
+    return parseReportDescriptor(descriptor.data(), descriptor.size());
+}
+
+inline InputLayout parse(const QByteArray &descriptorHex)
+{
+    return describe(descriptorHex).input;
 }
 
 inline std::string placeText(const InputFieldPlace &place)
