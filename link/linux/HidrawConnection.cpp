@@ -1,7 +1,7 @@
 #include "HidrawConnection.h"
 
+#include "FairLockQueue.h"
 #include "Translation.h"
-#include "TurnQueue.h"
 
 #include <cerrno>
 #include <cstring>
@@ -37,7 +37,7 @@ HidResult lockFailure(const std::string &path, int error)
 // duplicate, while the program goes on; once it returns, the connection
 // holds the lock. flock has no timeout: a wait given up goes on in the
 // kernel until the holder lets go, and then lets go itself at once.
-// The place in the queue of programs (TurnQueue) is held by the same open
+// The place in the queue of programs (FairLockQueue) is held by the same open
 // file, from before the flock is asked for until after it is let go.
 struct FlockShared {
     explicit FlockShared(int fd)
@@ -78,7 +78,7 @@ struct FlockShared {
     const int lockFd;
     // Used by the waiting thread alone until its wait has ended, and by the
     // connection alone otherwise.
-    TurnQueue queue;
+    FairLockQueue queue;
     bool taken = false; // the connection's tryLock() holds the lock
     std::shared_ptr<Wait> wait;
 };
@@ -108,7 +108,7 @@ private:
 void waitInTheKernel(std::shared_ptr<FlockShared> shared, std::shared_ptr<FlockShared::Wait> wait, std::string path)
 {
     shared->queue.join();
-    shared->queue.waitForTurn();
+    shared->queue.waitUntilFirst();
     int locked = 0;
     do {
         locked = ::flock(shared->lockFd, LOCK_EX);

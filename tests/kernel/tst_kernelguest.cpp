@@ -7,6 +7,7 @@
 
 #include "DecimalSpinEdit.h"
 #include "DeviceFilter.h"
+#include "FairLockQueue.h"
 #include "HidDeviceController.h"
 #include "JoystickEmulator.h"
 #include "LinuxHidBackend.h"
@@ -15,7 +16,6 @@
 #include "StatusMessages.h"
 #include "Translation.h"
 #include "TryMacros.h"
-#include "TurnQueue.h"
 #include "WindowLanguage.h"
 
 #include <QAbstractButton>
@@ -772,7 +772,7 @@ void TestKernelGuest::servesWaitingProgramsInTheOrderTheyCame()
         ::close(lookerFd);
     });
     QVERIFY(holderFd >= 0 && lookerFd >= 0);
-    TurnQueue holder(holderFd);
+    FairLockQueue holder(holderFd);
     QVERIFY(holder.mayAskNow());
     QCOMPARE(holder.place(), 1);
     QCOMPARE(::flock(holderFd, LOCK_EX | LOCK_NB), 0);

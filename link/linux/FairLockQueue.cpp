@@ -1,4 +1,4 @@
-#include "TurnQueue.h"
+#include "FairLockQueue.h"
 
 #include <array>
 #include <cerrno>
@@ -11,7 +11,7 @@ constexpr int kDoor = 0;
 
 int placeAfter(int place)
 {
-    return place % TurnQueue::kPlaces + 1;
+    return place % FairLockQueue::kPlaces + 1;
 }
 
 struct flock oneByte(short type, int offset)
@@ -27,7 +27,7 @@ struct flock oneByte(short type, int offset)
 
 } // namespace
 
-TurnQueue::Outcome TurnQueue::setLock(int command, short type, int offset)
+FairLockQueue::Outcome FairLockQueue::setLock(int command, short type, int offset)
 {
     struct flock lock = oneByte(type, offset);
     int result = 0;
@@ -42,7 +42,7 @@ TurnQueue::Outcome TurnQueue::setLock(int command, short type, int offset)
     return Outcome::Failed;
 }
 
-bool TurnQueue::isHeld(int place)
+bool FairLockQueue::isHeld(int place)
 {
     struct flock lock = oneByte(F_WRLCK, place);
     if (::fcntl(m_fd, F_OFD_GETLK, &lock) != 0) {
@@ -52,7 +52,7 @@ bool TurnQueue::isHeld(int place)
     return lock.l_type != F_UNLCK;
 }
 
-void TurnQueue::join()
+void FairLockQueue::join()
 {
     if (!m_usable || m_place != 0 || setLock(F_OFD_SETLKW, F_WRLCK, kDoor) != Outcome::Done)
         return;
@@ -81,7 +81,7 @@ void TurnQueue::join()
     setLock(F_OFD_SETLK, F_UNLCK, kDoor);
 }
 
-bool TurnQueue::mayAskNow()
+bool FairLockQueue::mayAskNow()
 {
     if (!m_usable || m_place != 0)
         return true;
@@ -104,7 +104,7 @@ bool TurnQueue::mayAskNow()
     return m_place != 0 || !m_usable;
 }
 
-void TurnQueue::waitForTurn()
+void FairLockQueue::waitUntilFirst()
 {
     if (m_placeAhead == 0)
         return;
@@ -115,7 +115,7 @@ void TurnQueue::waitForTurn()
     m_placeAhead = 0;
 }
 
-void TurnQueue::leave()
+void FairLockQueue::leave()
 {
     if (m_place == 0)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The order in which Qorvane's programs get a joystick that is busy.
+// What makes the flock on a joystick's node fair: the order in which
+// Qorvane's programs get a joystick that is busy.
 //
 // The lock that keeps them apart is a flock on the node, and flock keeps no
 // order: when the holder lets go it wakes every waiter, and whichever the
@@ -23,7 +24,7 @@
 
 #include <cstddef>
 
-class TurnQueue {
+class FairLockQueue {
 public:
     // Places in the ring. One always stays empty (see join()), so up to
     // kPlaces - 1 programs are in line; any more wait without a place.
@@ -31,24 +32,24 @@ public:
 
     // `fd` is an open file of the node, open for reading and writing; the
     // places are held by its open file, so a duplicate of it holds them too.
-    explicit TurnQueue(int fd)
+    explicit FairLockQueue(int fd)
         : m_fd(fd)
     {
     }
 
     // Waits for the door (held only while a newcomer looks, never while
     // anyone waits) and takes the place at the end of the queue. Whose place
-    // is ahead is kept for waitForTurn().
+    // is ahead is kept for waitUntilFirst().
     void join();
     // Whether the program may ask for the joystick now, never waiting: true
-    // with a place already held (its turn has come), with the queue empty
+    // with a place already held (it is first in line), with the queue empty
     // (a place is taken), or where the queue cannot be kept at all; false
     // while anyone else is in line or at the door.
     bool mayAskNow();
-    // Sleeps in the kernel until the program ahead has left its place; at
-    // once without a place ahead. Should the wait fail, the joystick's own
-    // lock is still there to wait for.
-    void waitForTurn();
+    // Sleeps in the kernel until the program ahead has left its place, so
+    // that this one is first in line; at once without a place ahead. Should
+    // the wait fail, the joystick's own lock is still there to wait for.
+    void waitUntilFirst();
     // Leaves the place, if one was taken: the program behind goes on.
     void leave();
 

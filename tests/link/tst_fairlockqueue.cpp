@@ -1,4 +1,4 @@
-#include "TurnQueue.h"
+#include "FairLockQueue.h"
 
 #include <QTemporaryFile>
 #include <QTest>
@@ -15,7 +15,7 @@
 // Programs waiting for a joystick ask for it in the order they came. A
 // regular file stands in for the node: record locks of the open file work
 // the same on both, and each open() is one program.
-class TestTurnQueue : public QObject {
+class TestFairLockQueue : public QObject {
     Q_OBJECT
 
     struct Program {
@@ -34,7 +34,7 @@ class TestTurnQueue : public QObject {
             fd = -1;
         }
         int fd;
-        TurnQueue queue;
+        FairLockQueue queue;
     };
 
     QTemporaryFile m_node;
@@ -58,13 +58,13 @@ private slots:
         std::unique_ptr<Program> atTheJoystick = program();
         QVERIFY(atTheJoystick->queue.mayAskNow());
         QCOMPARE(atTheJoystick->queue.place(), 1);
-        for (int round = 1; round <= 3 * TurnQueue::kPlaces; ++round) {
+        for (int round = 1; round <= 3 * FairLockQueue::kPlaces; ++round) {
             std::unique_ptr<Program> newcomer = program();
             QVERIFY(!newcomer->queue.mayAskNow());
             newcomer->queue.join();
-            QCOMPARE(newcomer->queue.place(), round % TurnQueue::kPlaces + 1);
+            QCOMPARE(newcomer->queue.place(), round % FairLockQueue::kPlaces + 1);
             atTheJoystick->queue.leave();
-            newcomer->queue.waitForTurn(); // the one ahead has gone: at once
+            newcomer->queue.waitUntilFirst(); // the one ahead has gone: at once
             QVERIFY(newcomer->queue.mayAskNow());
             atTheJoystick = std::move(newcomer);
         }
@@ -93,7 +93,7 @@ private slots:
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < waiting.size(); ++i) {
             threads.emplace_back([&, i] {
-                waiting[i]->queue.waitForTurn();
+                waiting[i]->queue.waitUntilFirst();
                 note(static_cast<char>('a' + i));
                 waiting[i]->queue.leave();
             });
@@ -111,7 +111,7 @@ private slots:
     void aFullRingLeavesNewcomersOutside()
     {
         std::vector<std::unique_ptr<Program>> queued;
-        for (int i = 0; i < TurnQueue::kPlaces - 1; ++i) {
+        for (int i = 0; i < FairLockQueue::kPlaces - 1; ++i) {
             queued.push_back(program());
             queued.back()->queue.join();
             QCOMPARE(queued.back()->queue.place(), i + 1);
@@ -119,7 +119,7 @@ private slots:
         std::unique_ptr<Program> outside = program();
         outside->queue.join();
         QCOMPARE(outside->queue.place(), 0);
-        outside->queue.waitForTurn(); // nothing to wait for in the queue
+        outside->queue.waitUntilFirst(); // nothing to wait for in the queue
         QVERIFY(!outside->queue.mayAskNow());
     }
 
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(holder->queue.mayAskNow());
         std::unique_ptr<Program> behind = program();
         behind->queue.join();
-        std::thread waiter([&] { behind->queue.waitForTurn(); });
+        std::thread waiter([&] { behind->queue.waitUntilFirst(); });
         holder->dies();
         waiter.join();
         QVERIFY(behind->queue.mayAskNow());
@@ -164,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTurnQueue)
-#include "tst_turnqueue.moc"
+QTEST_GUILESS_MAIN(TestFairLockQueue)
+#include "tst_fairlockqueue.moc"
