@@ -108,8 +108,8 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
 
 TMainForm::~TMainForm()
 {
-    // A wait for the lock goes before the device and the backend it waits on.
-    m_lockRequest.reset();
+    // A wait for a turn goes before the device and the backend it waits on.
+    m_turnRequest.reset();
     // The controller reports every device we still hold while we are whole.
     m_controller.reset();
     HidCtl = nullptr;

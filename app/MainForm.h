@@ -67,19 +67,26 @@ public:
     bool HidCtlEnumerate(HidDevice *HidDev, int Idx);
     void HidCtlDeviceUnplug(const HidDeviceInfo &gone);
 
-    // Frames. Each runs in the window's turn on the joystick, which holds
-    // its lock (MainFormTurns.cpp); called outside a turn it sends only if
-    // the joystick is free at that moment, and never waits for it, so that
-    // nothing can hold up the event loop.
+    // Frames. Each goes out in a turn of the window on the joystick
+    // (MainFormTurns.cpp). The forms given a `joystick` run in the turn of
+    // a task, with its operations; the others take a turn of their own only
+    // if the joystick is free at that moment, and never wait for it, so
+    // that nothing can hold up the event loop.
     void ShortCMD(std::uint16_t code, std::uint8_t group);
     bool Read_Param_DZ();
+    bool Read_Param_DZ(DeviceOperations &joystick);
+    // Sends the grid once the joystick's settings have been read
+    // (writeAllowed()).
     void Write_Param_DZ();
+    void Write_Param_DZ(DeviceOperations &joystick);
     // Default: the restore-defaults command, with what the joystick held
     // kept in the history first.
     void restoreDefaults();
+    void restoreDefaults(DeviceOperations &joystick);
 
     // Operations
     bool preCMD();
+    bool preCMD(DeviceOperations &joystick);
     void Timer3Timer();
     void btnStartClick();
     void sButton1Click();
@@ -89,10 +96,10 @@ public:
     // the system's own unless a test says otherwise.
     void setHistoryEnvironment(HostEnvironment host);
 
-    // Waiting for the joystick while another program holds it
-    // (MainFormTurns.cpp). What the window asks of the joystick waits for
-    // its turn without blocking the event loop: the system wakes the
-    // window when its turn comes (HidConnection::waitForLock).
+    // The window's turns on the joystick (MainFormTurns.cpp). What the
+    // window asks of the joystick is a task, which waits for its turn
+    // without blocking the event loop: the system wakes the window when its
+    // turn comes (StickTurn::callWhenFree), and the task runs in the turn.
     enum class JoystickTask { ReadOnConnection, Write, Defaults, Bootloader };
     // How often a click that waits looks at the clock for its bound; the
     // joystick's own turn needs no look, the system wakes the window.
@@ -165,22 +172,24 @@ private:
     // turn comes, and the wait is said on the status line.
     void waitForTurn(const HidResult &busy);
     // The system's wait for the joystick ended.
-    void lockWaitEnded(const HidResult &result);
-    // The one place where a task runs, with the joystick's lock held.
-    void runWithJoystickHeld(JoystickTask task);
+    void turnWaitEnded(const HidResult &result);
+    // The one place where a task runs, in its turn, with the turn's operations.
+    void runTask(JoystickTask task, DeviceOperations &joystick);
     // Drops the clicks that have waited past their bound.
     void giveUpOverdueTasks();
     // The joystick went, or another took its place: nothing waits for it,
     // and the status line no longer says that something does.
     void endWait();
-    // Says why not when Write must send nothing.
+    // Whether Write may send the grid: only what the joystick holds, as
+    // read over this connection. Says why not when it must send nothing.
     bool writeAllowed();
 
     std::unique_ptr<Ui::TMainForm> ui;
     std::unique_ptr<HidDeviceController> m_controller;
-    // The operations on the joystick connected now, which build their
-    // frames in CmdBuf. Made afresh for each, since the joystick may come
-    // and go between two of them.
+    // The operations of one turn on the joystick connected now, which build
+    // their frames in CmdBuf: had only if the joystick is free, as the
+    // window waits for its turns itself. Made afresh for each turn, since
+    // the joystick may come and go between two of them.
     DeviceOperations operations();
     PauseFunction m_pause;
     // Counts the joysticks accepted, so that a late report can tell whether
@@ -192,9 +201,9 @@ private:
     SteadyClockFunction m_clock;
     // The read on connection, and at most one click, in the order asked.
     std::deque<PendingTask> m_waiting;
-    // The system's wait for the joystick while something waits; dropped
-    // (given up) whenever nothing does.
-    std::unique_ptr<LockRequest> m_lockRequest;
+    // The system's wait for the window's turn while something waits;
+    // dropped (given up) whenever nothing does.
+    std::unique_ptr<LockRequest> m_turnRequest;
     bool m_gridFromJoystick = false;
     // The status line says "Waiting for another program…".
     bool m_statusSaysWaiting = false;

@@ -9,9 +9,9 @@
 
 DeviceOperations TMainForm::operations()
 {
-    // The window never waits for the lock here: it runs its operations in
-    // its turns, where the lock is its own (MainFormTurns.cpp).
-    return DeviceOperations(CmdBuf, connectionOf(Joystick), m_pause, LockWait{}, LockWaiting::Never);
+    // The window never waits for its turn here: it waits from its event
+    // loop and runs its tasks in the turns it gets (MainFormTurns.cpp).
+    return DeviceOperations(CmdBuf, connectionOf(Joystick), m_pause, std::nullopt);
 }
 
 // A header and a ciphered zero payload.
@@ -22,7 +22,13 @@ void TMainForm::ShortCMD(std::uint16_t code, std::uint8_t group)
 
 bool TMainForm::preCMD()
 {
-    const OperationResult sent = operations().prepare();
+    DeviceOperations joystick = operations();
+    return preCMD(joystick);
+}
+
+bool TMainForm::preCMD(DeviceOperations &joystick)
+{
+    const OperationResult sent = joystick.prepare();
     if (sent.status == OperationResult::Status::NotConnected)
         return false;
     reportResult(sent, TransferKind::Command);
@@ -76,8 +82,14 @@ void TMainForm::sButton2Click()
 
 void TMainForm::restoreDefaults()
 {
+    DeviceOperations joystick = operations();
+    restoreDefaults(joystick);
+}
+
+void TMainForm::restoreDefaults(DeviceOperations &joystick)
+{
     // The joystick's defaults are whatever it restores: known to no one
     // until the next read.
     WindowHistory::Change change = m_history->change(Joystick, "Default", StickBlock::defaults());
-    reportKeptWrite(operations().shortCommand(CmdDefaults, kGroup, &change), TransferKind::Command, change.noHistory());
+    reportKeptWrite(joystick.shortCommand(CmdDefaults, kGroup, &change), TransferKind::Command, change.noHistory());
 }

@@ -20,9 +20,15 @@ QString TMainForm::calibrationText(bool calibrated)
 
 bool TMainForm::Read_Param_DZ()
 {
+    DeviceOperations joystick = operations();
+    return Read_Param_DZ(joystick);
+}
+
+bool TMainForm::Read_Param_DZ(DeviceOperations &joystick)
+{
     // Nothing is shown unless the whole block arrived: the device layer
     // refuses to decode anything less.
-    const BlockReadResult read = operations().readParamBlock();
+    const BlockReadResult read = joystick.readParamBlock();
     if (!read) {
         // What the grid shows now is not the joystick's.
         m_gridFromJoystick = false;
@@ -40,7 +46,7 @@ bool TMainForm::Read_Param_DZ()
             ParamEdits[paramEditIndex(slot, row)]->setValue(static_cast<double>(byteToValue(row, byte)));
         }
     }
-    // Still holding the joystick: the history learns what it holds before
+    // Still in the turn: the history learns what the joystick holds before
     // any other program can write.
     m_history->read(Joystick.Device->info(), read.calibrated, read.table);
     m_gridFromJoystick = true;
@@ -61,11 +67,17 @@ void TMainForm::Write_Param_DZ()
 {
     if (!writeAllowed())
         return;
+    DeviceOperations joystick = operations();
+    Write_Param_DZ(joystick);
+}
+
+void TMainForm::Write_Param_DZ(DeviceOperations &joystick)
+{
     ParamTable table{};
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot)
             table[tableIndex(row, slot)] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
     }
     WindowHistory::Change change = m_history->change(Joystick, "Write", StickBlock{table});
-    reportKeptWrite(operations().writeParamBlock(table, &change), TransferKind::Write, change.noHistory());
+    reportKeptWrite(joystick.writeParamBlock(table, &change), TransferKind::Write, change.noHistory());
 }

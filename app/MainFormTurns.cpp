@@ -1,14 +1,14 @@
-// Waiting for the joystick while another program holds it. The window
-// never blocks its event loop for another program: a window manager would
-// take it for hung. It tries the lock once; when the joystick is busy it
-// says that it waits and asks the system to wake it when its turn comes,
-// asleep in the kernel with the other programs that wait, never trying
-// again from a timer. Only the joystick's own gaps inside a sequence block
-// it. Every frame the window sends goes out in such a turn.
+// The window's turns on the joystick (StickTurn.h). The window never
+// blocks its event loop for another program: a window manager would take
+// it for hung. It asks for its turn once; when the joystick is busy it says
+// that it waits and asks the system to wake it when its turn comes, asleep
+// in the kernel with the other programs that wait, never trying again from
+// a timer. Only the joystick's own gaps inside a sequence block it. Every
+// frame the window sends goes out in such a turn.
 #include "MainForm.h"
 
 #include "HidDevice.h"
-#include "SequenceLock.h"
+#include "StickTurn.h"
 
 #include <QTimer>
 
@@ -34,7 +34,7 @@ TransferKind transferOf(TMainForm::JoystickTask task)
 void TMainForm::requestTurn(JoystickTask task)
 {
     // The read on connection waits as long as it takes: without it the
-    // grid stays empty and Write refused. A click waits kSequenceLockWait,
+    // grid stays empty and Write refused. A click waits kStickTurnWait,
     // and a second click meanwhile asks for nothing more.
     const bool click = task != JoystickTask::ReadOnConnection;
     for (const PendingTask &waiting : m_waiting) {
@@ -43,7 +43,7 @@ void TMainForm::requestTurn(JoystickTask task)
     }
     PendingTask pending{task, std::nullopt};
     if (click)
-        pending.deadline = m_clock() + kSequenceLockWait;
+        pending.deadline = m_clock() + kStickTurnWait;
     m_waiting.push_back(pending);
     tryTurn();
 }
@@ -51,22 +51,23 @@ void TMainForm::requestTurn(JoystickTask task)
 void TMainForm::tryTurn()
 {
     while (!m_waiting.empty()) {
-        const SequenceLock held = operations().tryHoldJoystick();
-        if (!held && held.result().status == HidStatus::Busy) {
+        DeviceOperations joystick = operations();
+        const HidResult turn = joystick.takeTurn();
+        if (turn.status == HidStatus::Busy) {
             giveUpOverdueTasks();
             if (!m_waiting.empty())
-                waitForTurn(held.result());
+                waitForTurn(turn);
             return;
         }
         // A wait that was granted is spent once its turn is taken: should
         // the joystick be busy again before the next task, that task waits
         // anew, in line behind whoever came meanwhile.
-        if (held)
-            m_lockRequest.reset();
+        if (turn)
+            m_turnRequest.reset();
         // The lock of a joystick that has left is still ours to take until
         // its unplug comes through the event loop: nothing queued for it
         // may run, and a newly plugged one gets a read of its own.
-        if (held && Joystick.Device && !Joystick.Device->stillAttached()) {
+        if (turn && Joystick.Device && !Joystick.Device->stillAttached()) {
             const JoystickTask dropped = m_waiting.front().task;
             //: The status line's tooltip; %1 is the joystick's path.
             const QString detail = tr("%1: the device has been unplugged; nothing was sent")
@@ -78,27 +79,27 @@ void TMainForm::tryTurn()
         }
         const PendingTask next = m_waiting.front();
         m_waiting.pop_front();
-        if (held)
-            runWithJoystickHeld(next.task);
+        if (turn)
+            runTask(next.task, joystick);
         else
-            showStatus(failureText(transferOf(next.task), held.result()), failureDetail(held.result()));
+            showStatus(failureText(transferOf(next.task), turn), failureDetail(turn));
     }
-    m_lockRequest.reset();
+    m_turnRequest.reset();
     TurnTimer->stop();
 }
 
 void TMainForm::waitForTurn(const HidResult &busy)
 {
-    if (!m_lockRequest) {
+    if (!m_turnRequest) {
         // Said once, as the wait begins: a click given up meanwhile keeps
         // its word on the line while the read waits on.
         showStatus(waitingForJoystickText(), QString::fromStdString(busy.detail));
         m_statusSaysWaiting = true;
         // The system calls back on a thread of its own: the turn is taken
         // in the event loop. A wait dropped before then calls no more.
-        m_lockRequest = Joystick.Device->waitForLockExclusive([this](const HidResult &result) {
+        m_turnRequest = StickTurn::callWhenFree(*Joystick.Device, [this](const HidResult &result) {
             QMetaObject::invokeMethod(
-                this, [this, result] { lockWaitEnded(result); }, Qt::QueuedConnection);
+                this, [this, result] { turnWaitEnded(result); }, Qt::QueuedConnection);
         });
     }
     const bool clickWaits =
@@ -107,7 +108,7 @@ void TMainForm::waitForTurn(const HidResult &busy)
         TurnTimer->start();
 }
 
-void TMainForm::lockWaitEnded(const HidResult &result)
+void TMainForm::turnWaitEnded(const HidResult &result)
 {
     // Granted: the lock is this window's connection's now, and the turn
     // takes it at once. A wait that failed ends everything that waited.
@@ -121,7 +122,7 @@ void TMainForm::lockWaitEnded(const HidResult &result)
         showStatus(failureText(transferOf(task.task), result), failureDetail(result));
 }
 
-void TMainForm::runWithJoystickHeld(JoystickTask task)
+void TMainForm::runTask(JoystickTask task, DeviceOperations &joystick)
 {
     switch (task) {
     case JoystickTask::ReadOnConnection:
@@ -130,17 +131,20 @@ void TMainForm::runWithJoystickHeld(JoystickTask task)
         // out whatever became of the prepare command, as it always has:
         // only the read's own outcome stays on the status line, and a grid
         // is filled only from a reply that covers the whole block.
-        preCMD();
-        Read_Param_DZ();
+        preCMD(joystick);
+        Read_Param_DZ(joystick);
         break;
     case JoystickTask::Write:
-        Write_Param_DZ();
+        // Asked for only while the grid holds what the joystick holds
+        // (sButton1Click), which it does until the joystick goes, and that
+        // ends every wait.
+        Write_Param_DZ(joystick);
         break;
     case JoystickTask::Defaults:
-        restoreDefaults();
+        restoreDefaults(joystick);
         break;
     case JoystickTask::Bootloader:
-        reportBootloaderSequence(operations().bootloader());
+        reportBootloaderSequence(joystick.bootloader());
         break;
     }
 }
@@ -157,7 +161,7 @@ void TMainForm::giveUpOverdueTasks()
         //: the window waited for it.
         const QString detail =
             tr("%1 stayed locked by another program for %2 ms; nothing was sent")
-                .arg(QString::fromStdString(Joystick.Device->info().path), QString::number(kSequenceLockWaitMs));
+                .arg(QString::fromStdString(Joystick.Device->info().path), QString::number(kStickTurnWaitMs));
         const HidResult busy = HidResult::failure(HidStatus::Busy, detail.toStdString());
         showStatus(failureText(transferOf(it->task), busy), failureDetail(busy));
         it = m_waiting.erase(it);
@@ -165,13 +169,13 @@ void TMainForm::giveUpOverdueTasks()
     if (std::none_of(m_waiting.begin(), m_waiting.end(), [](const PendingTask &task) { return task.deadline; }))
         TurnTimer->stop();
     if (m_waiting.empty())
-        m_lockRequest.reset();
+        m_turnRequest.reset();
 }
 
 void TMainForm::endWait()
 {
     m_waiting.clear();
-    m_lockRequest.reset();
+    m_turnRequest.reset();
     TurnTimer->stop();
     if (m_statusSaysWaiting)
         showProductName();

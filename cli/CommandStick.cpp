@@ -20,12 +20,12 @@ bool keepsWrite(StickNeed need)
 } // namespace
 
 CommandStick::CommandStick(StickNeed need, const Invocation &invocation, HidBackend &backend, PauseFunction pause,
-                           LockWait lockWait, const CommandHistory &history)
+                           StickTurn::Wait turnWait, const CommandHistory &history)
     : m_need(need)
     , m_invocation(invocation)
     , m_backend(backend)
     , m_pause(std::move(pause))
-    , m_lockWait(std::move(lockWait))
+    , m_turnWait(std::move(turnWait))
     , m_history(history)
 {
 }
@@ -43,9 +43,9 @@ void CommandStick::getReady()
         m_historyPrepared = true;
     }
     if (!m_session)
-        m_session.emplace(m_backend, *m_chosen, m_pause, m_lockWait, m_history);
+        m_session.emplace(m_backend, *m_chosen, m_pause, m_turnWait, m_history);
     if (m_need == StickNeed::HeldWriteSession)
-        m_session->hold();
+        m_session->takeTurn();
 }
 
 const HidDeviceInfo &CommandStick::chosen()

@@ -2,8 +2,8 @@
 
 // The joystick of one command, got ready as the command's row in the table
 // says (StickNeed, StickWhen): by the dispatcher before the command runs,
-// or when the command first asks for it. Once ready it stays so, held where
-// the row says, until the command returns.
+// or when the command first asks for it. Once ready it stays so, in its
+// turn where the row says, until the command returns.
 
 #include "Commands.h"
 #include "JoystickSession.h"
@@ -13,14 +13,15 @@
 class CommandStick {
 public:
     CommandStick(StickNeed need, const Invocation &invocation, HidBackend &backend, PauseFunction pause,
-                 LockWait lockWait, const CommandHistory &history);
+                 StickTurn::Wait turnWait, const CommandHistory &history);
     CommandStick(const CommandStick &) = delete;
     CommandStick &operator=(const CommandStick &) = delete;
 
     // Chooses the joystick the command line names (selectJoystick()), makes
-    // the folder of its history, opens its session and holds it, as far as
-    // the need goes and in that order. Each step throws the CommandFailure
-    // that ends the command; one that went through is not taken again.
+    // the folder of its history, opens its session and takes its turn, as
+    // far as the need goes and in that order. Each step throws the
+    // CommandFailure that ends the command; one that went through is not
+    // taken again.
     void getReady();
 
     // The joystick chosen, got ready first where it is not yet.
@@ -34,7 +35,7 @@ private:
     const Invocation &m_invocation;
     HidBackend &m_backend;
     PauseFunction m_pause;
-    LockWait m_lockWait;
+    StickTurn::Wait m_turnWait;
     const CommandHistory &m_history;
     std::optional<HidDeviceInfo> m_chosen;
     bool m_historyPrepared = false;

@@ -64,7 +64,7 @@ enum class StickNeed {
     WriteSession,     // a Session for a write the history keeps: unless it is a dry run, the history's
                       // folder is made before the joystick is opened, so that a history that cannot
                       // be kept stops the command before the first frame
-    HeldWriteSession, // a WriteSession whose lock is taken before the command runs
+    HeldWriteSession, // a WriteSession whose turn on the joystick is taken before the command runs
 };
 
 // When the dispatcher gets the joystick ready.

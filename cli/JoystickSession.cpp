@@ -20,7 +20,7 @@ StepSentences sentencesFor(StickStep step)
         return {translatedLater("the joystick went away while opening it"),
                 // TRANSLATORS: %1 is the joystick's device node (/dev/hidraw3).
                 translatedLater("the joystick at %1: opening it failed")};
-    case StickStep::WaitingForTheLock:
+    case StickStep::WaitingForTurn:
         // TRANSLATORS: The joystick went away while this program waited for another to be done with it.
         return {translatedLater("the joystick went away while waiting for the joystick"),
                 // TRANSLATORS: %1 is the joystick's device node (/dev/hidraw3). This program waited for another
@@ -124,31 +124,24 @@ CommandFailure hidFailure(const HidResult &result, const std::string &path, Stic
 }
 
 JoystickSession::JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause,
-                                 LockWait lockWait, const CommandHistory &history)
+                                 StickTurn::Wait turnWait, const CommandHistory &history)
     : m_device(backend, joystick)
-    , m_lockWait(std::move(lockWait))
-    , m_operations(m_frame, connectionTo(m_device), std::move(pause), m_lockWait)
+    , m_operations(m_frame, connectionTo(m_device), std::move(pause), std::move(turnWait))
     , m_history(history)
 {
     if (const HidResult access = m_device.checkAccess(); !access)
         throw hidFailure(access, info().path, StickStep::Opening);
 }
 
-void JoystickSession::hold()
+void JoystickSession::takeTurn()
 {
-    if (m_held)
-        return;
-    m_held.emplace(&m_device, m_lockWait);
-    if (!*m_held) {
-        const HidResult result = m_held->result();
-        m_held.reset();
-        throw hidFailure(result, info().path, StickStep::WaitingForTheLock);
-    }
+    if (const HidResult turn = m_operations.takeTurn(); !turn)
+        throw hidFailure(turn, info().path, StickStep::WaitingForTurn);
 }
 
 BlockReadResult JoystickSession::readBlock()
 {
-    hold();
+    takeTurn();
     if (const OperationResult prepared = m_operations.prepare(); !prepared)
         throw exchangeFailure(prepared, info().path, StickStep::SendingPrepare);
     BlockReadResult read = m_operations.readParamBlock();
@@ -160,7 +153,7 @@ BlockReadResult JoystickSession::readBlock()
 
 void JoystickSession::writeBlock(const ParamTable &table, CommandHistory::Change &change)
 {
-    hold();
+    takeTurn();
     const OperationResult written = m_operations.writeParamBlock(table, &change);
     if (written.status == OperationResult::Status::Withheld)
         throw change.whyWithheld();
@@ -170,7 +163,7 @@ void JoystickSession::writeBlock(const ParamTable &table, CommandHistory::Change
 
 void JoystickSession::restoreDefaults(CommandHistory::Change *change)
 {
-    hold();
+    takeTurn();
     const OperationResult sent = m_operations.shortCommand(CmdDefaults, kGroup, change);
     if (sent.status == OperationResult::Status::Withheld)
         throw change->whyWithheld();
@@ -180,7 +173,7 @@ void JoystickSession::restoreDefaults(CommandHistory::Change *change)
 
 HidResult JoystickSession::bootloader(const std::function<bool()> &joystickStillConnected)
 {
-    hold();
+    takeTurn();
     const OperationResult sequence = m_operations.bootloader();
     OperationResult outcome = sequence;
     if (bootloaderLossAwaitsDeparture(sequence))

@@ -1,7 +1,7 @@
 #pragma once
 
 // Talking to the one joystick a command works on through the window's
-// sequences, with its lock held for the rest of the command. Every failure
+// sequences, in one turn on it for the rest of the command. Every failure
 // on the way ends the command with a CommandFailure whose message says what
 // to do about it.
 
@@ -10,7 +10,6 @@
 #include "HidDevice.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 class CommandFailure;
@@ -18,7 +17,7 @@ class CommandFailure;
 // What a command was doing with the joystick when a HID call failed.
 enum class StickStep {
     Opening,
-    WaitingForTheLock,
+    WaitingForTurn,
     SendingPrepare,
     ReadingBlock,
     WritingBlock,
@@ -35,7 +34,7 @@ CommandFailure hidFailure(const HidResult &result, const std::string &path, Stic
 // One joystick for one command, running the window's sequences through
 // DeviceOperations. Every call throws a CommandFailure when the joystick
 // does not answer as it should. From its first transfer to the end of the
-// command the session holds the joystick's lock (SequenceLock.h), so that
+// command the session has its turn on the joystick (StickTurn.h), so that
 // a read, the write made from it and its read-back see no other program's
 // write in between.
 class JoystickSession {
@@ -43,16 +42,16 @@ public:
     // Checks access first, without sending anything, so that a missing udev
     // rule is reported before the first frame. Every read of the block
     // settles what `history` left unconfirmed (CommandHistory::settle).
-    JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause, LockWait lockWait,
+    JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause, StickTurn::Wait turnWait,
                     const CommandHistory &history);
     JoystickSession(const JoystickSession &) = delete;
     JoystickSession &operator=(const JoystickSession &) = delete;
 
     const HidDeviceInfo &info() const { return m_device.info(); }
 
-    // Takes the joystick's lock for the rest of the command now, before
-    // its first transfer, as the first transfer does otherwise.
-    void hold();
+    // Takes the turn on the joystick for the rest of the command now,
+    // before its first transfer, as the first transfer does otherwise.
+    void takeTurn();
 
     // As the window reads on connection: prepare, then the block.
     BlockReadResult readBlock();
@@ -70,8 +69,6 @@ public:
 private:
     HidDevice m_device;
     FrameBuffer m_frame{};
-    LockWait m_lockWait;
-    DeviceOperations m_operations;
+    DeviceOperations m_operations; // goes, with its turn, before the device
     const CommandHistory &m_history;
-    std::optional<SequenceLock> m_held; // goes before the device it locks
 };

@@ -28,11 +28,11 @@ void printMessage(std::ostream &err, const std::string &message)
 // Runs the command with the joystick got ready as its row says. The
 // joystick is let go as the command returns, before anything is said of
 // how it ended.
-int runCommand(const Invocation &invocation, HidBackend &backend, PauseFunction pause, LockWait lockWait,
+int runCommand(const Invocation &invocation, HidBackend &backend, PauseFunction pause, StickTurn::Wait turnWait,
                const CommandHistory &history, std::ostream &out, std::ostream &err)
 {
     const CommandDefinition &command = *invocation.command;
-    CommandStick stick(command.stickNeed, invocation, backend, std::move(pause), std::move(lockWait), history);
+    CommandStick stick(command.stickNeed, invocation, backend, std::move(pause), std::move(turnWait), history);
     CommandContext context{invocation, backend, stick, history, out, err};
     if (command.stickWhen == StickWhen::BeforeRun)
         stick.getReady();
@@ -42,7 +42,7 @@ int runCommand(const Invocation &invocation, HidBackend &backend, PauseFunction 
 } // namespace
 
 int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend, PauseFunction pause,
-                  LockWait lockWait, const HostEnvironment &host, std::ostream &out, std::ostream &err)
+                  StickTurn::Wait turnWait, const HostEnvironment &host, std::ostream &out, std::ostream &err)
 {
     if (!arguments.empty() && arguments.front() == kCompleteCommand) {
         printCompletions({arguments.begin() + 1, arguments.end()}, backend, out);
@@ -55,7 +55,7 @@ int runQorvanectl(const std::vector<std::string> &arguments, HidBackend &backend
     const CommandHistory history(host, parsed.invocation->noHistory, commandLineText(arguments));
     try {
         const int exitCode =
-            runCommand(*parsed.invocation, backend, std::move(pause), std::move(lockWait), history, out, err);
+            runCommand(*parsed.invocation, backend, std::move(pause), std::move(turnWait), history, out, err);
         out.flush();
         return exitCode;
     } catch (const CommandFailure &failure) {

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     try {
         LazyHidBackend backend(makeSystemHidBackend);
         backend.setWarningSink([](const std::string &message) { std::cerr << "qorvanectl: " << message << '\n'; });
-        return runQorvanectl(arguments, backend, realPause, LockWait{}, HostEnvironment::system(), std::cout,
+        return runQorvanectl(arguments, backend, realPause, StickTurn::Wait{}, HostEnvironment::system(), std::cout,
                              std::cerr);
     } catch (const std::exception &error) {
         std::cerr << "qorvanectl: " << error.what() << '\n';

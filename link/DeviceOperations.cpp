@@ -57,25 +57,24 @@ FrameOutcome frameOutcome(const HidResult &sent, const HidDevice &joystick)
 }
 
 DeviceOperations::DeviceOperations(FrameBuffer &frame, JoystickConnection joystick, PauseFunction pause,
-                                   LockWait lockWait, LockWaiting waiting)
+                                   std::optional<StickTurn::Wait> turnWait)
     : m_frame(frame)
     , m_joystick(joystick)
     , m_pause(std::move(pause))
-    , m_lockWait(std::move(lockWait))
-    , m_waiting(waiting)
+    , m_turnWait(std::move(turnWait))
 {
 }
 
-SequenceLock DeviceOperations::holdJoystick() const
+HidResult DeviceOperations::takeTurn()
 {
-    if (m_waiting == LockWaiting::Never)
-        return tryHoldJoystick();
-    return SequenceLock(m_joystick.device, m_lockWait);
-}
-
-SequenceLock DeviceOperations::tryHoldJoystick() const
-{
-    return SequenceLock(m_joystick.device);
+    if (m_turn)
+        return HidResult::ok();
+    auto turn = m_turnWait ? std::make_unique<StickTurn>(m_joystick.device, *m_turnWait)
+                           : std::make_unique<StickTurn>(m_joystick.device);
+    if (!*turn)
+        return turn->result();
+    m_turn = std::move(turn);
+    return HidResult::ok();
 }
 
 std::size_t DeviceOperations::blockReportLength() const
@@ -92,9 +91,8 @@ OperationResult DeviceOperations::sendHeld(std::uint16_t command, std::size_t ne
         return notConnected(command);
     if (const std::size_t length = blockReportLength(); length < needed)
         return tooShort(command, length);
-    const SequenceLock held = holdJoystick();
-    if (!held)
-        return failed(command, held.result());
+    if (HidResult turn = takeTurn(); !turn)
+        return failed(command, std::move(turn));
     if (change && !change->begin())
         return withheld(command);
     HidResult sent = m_joystick.device->SetFeature(m_frame.data(), m_joystick.featureLength);
@@ -113,11 +111,10 @@ OperationResult DeviceOperations::shortCommand(std::uint16_t code, std::uint8_t 
 
 OperationResult DeviceOperations::prepare()
 {
-    // Held from before the pause: it is the joystick's gap after the last
-    // frame, whichever program sent that.
-    const SequenceLock held = holdJoystick();
-    if (!held)
-        return failed(CmdPrepare, held.result());
+    // In the turn from before the pause: it is the joystick's gap after the
+    // last frame, whichever program sent that.
+    if (HidResult turn = takeTurn(); !turn)
+        return failed(CmdPrepare, std::move(turn));
     m_pause(kPrepareDelayMs);
     return shortCommand(CmdPrepare, kGroup);
 }
@@ -166,9 +163,8 @@ OperationResult DeviceOperations::bootloader()
 {
     // The settle belongs to the sequence: the joystick is on its way to the
     // bootloader, and a frame now would reach it half-way.
-    const SequenceLock held = holdJoystick();
-    if (!held)
-        return failed(CmdPrepare, held.result());
+    if (HidResult turn = takeTurn(); !turn)
+        return failed(CmdPrepare, std::move(turn));
     OperationResult first = prepare();
     if (first.status == OperationResult::Status::NotConnected)
         return first;

@@ -9,13 +9,15 @@
 #include "JoystickConnection.h"
 #include "ParamBlock.h"
 #include "Pause.h"
-#include "SequenceLock.h"
 #include "SettingsChange.h"
 #include "SteadyClock.h"
+#include "StickTurn.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
 // The pauses, in milliseconds.
 inline constexpr int kPrepareDelayMs = 5;    // before the prepare command
@@ -29,8 +31,8 @@ struct OperationResult {
         Done,
         NotConnected,   // no joystick: nothing was sent
         ReportTooShort, // report 0x59 cannot carry the parameter block: nothing was sent
-        Failed,         // a transfer failed, or the joystick stayed busy (HidStatus::Busy, nothing
-                        // sent); `failure` says which and why
+        Failed,         // a transfer failed, or there was no turn on the joystick (HidStatus::Busy,
+                        // nothing sent); `failure` says which and why
         Withheld,       // the record of the change could not be begun: nothing was sent
     };
     Status status = Status::Done;
@@ -46,32 +48,26 @@ struct BlockReadResult : OperationResult {
     ParamTable table{}; // row * kAxisSlots + slot, as on the wire
 };
 
-// How an operation waits for a joystick that another program holds.
-enum class LockWaiting {
-    UpToBound, // up to kSequenceLockWait: a program without an event loop
-    Never,     // not at all: a window, which waits for its turns itself and
-               // runs its operations inside them, where the lock is its own
-};
-
 class DeviceOperations {
 public:
     // Frames are built in `frame` and sent to `joystick.device` at
     // `joystick.featureLength`. The connection is fixed for the object's
     // life: a caller whose joystick comes and goes makes one for each
-    // operation, from the joystick connected then.
-    // Every operation holds the joystick's lock (SequenceLock.h) from its
-    // first transfer to its last, waiting for it as `waiting` says, the
-    // way `lockWait` says; one that cannot get it sends nothing. A caller
-    // that must not wait holds the joystick first (tryHoldJoystick()): the
-    // operations inside its hold take the lock at once.
-    DeviceOperations(FrameBuffer &frame, JoystickConnection joystick, PauseFunction pause, LockWait lockWait = {},
-                     LockWaiting waiting = LockWaiting::UpToBound);
+    // turn, from the joystick connected then.
+    // Every operation runs in the object's turn on the joystick
+    // (StickTurn.h), from its first transfer to its last, and one that
+    // cannot have it sends nothing. The turn is waited for as `turnWait`
+    // says; without one it is had only when the joystick is free (a window,
+    // which waits for it from its event loop).
+    DeviceOperations(FrameBuffer &frame, JoystickConnection joystick, PauseFunction pause,
+                     std::optional<StickTurn::Wait> turnWait = StickTurn::Wait{});
 
-    // Holds the connected joystick for a caller whose sequence spans several
-    // operations (the read on connection: prepare, then the block).
-    SequenceLock holdJoystick() const;
-    // The same in one try, never waiting.
-    SequenceLock tryHoldJoystick() const;
+    // The object's turn, taken at its first operation unless taken first
+    // here, and kept until the object goes: the operations of a caller
+    // whose sequence spans several (the read on connection: prepare, then
+    // the block) run in one turn. Ok once the object has it; why not
+    // otherwise, and a later call asks again.
+    HidResult takeTurn();
 
     // Builds and ciphers a short command; sends it when a joystick is
     // connected. `change`, where given, records what the command changes
@@ -102,20 +98,20 @@ public:
 private:
     // The request and its reply, left in the frame buffer.
     OperationResult fetchParamBlock();
-    // Sends the frame built in the buffer as `command`, with the joystick
-    // held: nothing without a joystick, nothing when report 0x59 is shorter
+    // Sends the frame built in the buffer as `command`, in the turn:
+    // nothing without a joystick, nothing when report 0x59 is shorter
     // than `needed` bytes. `change` is begun with the joystick held, right
     // before the frame goes out, and told how it went. `thenHeld` carries
-    // the sequence on before the lock goes; without it the sequence ends
-    // with the frame.
+    // the sequence on in the turn; without it the sequence ends with the
+    // frame.
     OperationResult sendHeld(std::uint16_t command, std::size_t needed, SettingsChange *change = nullptr,
                              const std::function<OperationResult()> &thenHeld = {});
 
     FrameBuffer &m_frame;
     JoystickConnection m_joystick;
     PauseFunction m_pause;
-    LockWait m_lockWait;
-    LockWaiting m_waiting;
+    std::optional<StickTurn::Wait> m_turnWait;
+    std::unique_ptr<StickTurn> m_turn; // once had
 };
 
 // How a frame went that changes the joystick's settings, from the result

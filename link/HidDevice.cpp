@@ -79,21 +79,17 @@ HidResult HidDevice::checkAccess() const
     return m_backend.checkAccess(m_info);
 }
 
-HidResult HidDevice::tryLockExclusive()
+HidResult HidDevice::tryLock()
 {
-    if (m_lockDepth > 0) {
-        ++m_lockDepth;
-        return HidResult::ok();
-    }
     if (HidResult opened = ensureOpen(); !opened)
         return opened;
     HidResult locked = m_connection->tryLock();
     if (locked)
-        m_lockDepth = 1;
+        m_locked = true;
     return locked;
 }
 
-std::unique_ptr<LockRequest> HidDevice::waitForLockExclusive(const LockGranted &granted)
+std::unique_ptr<LockRequest> HidDevice::waitForLock(const LockGranted &granted)
 {
     if (HidResult opened = ensureOpen(); !opened) {
         granted(opened);
@@ -102,11 +98,12 @@ std::unique_ptr<LockRequest> HidDevice::waitForLockExclusive(const LockGranted &
     return m_connection->waitForLock(granted);
 }
 
-void HidDevice::unlockExclusive()
+void HidDevice::unlock()
 {
     // A connection closed meanwhile took its lock with it.
-    if (m_lockDepth == 0 || --m_lockDepth > 0 || !m_connection)
+    if (!m_locked || !m_connection)
         return;
+    m_locked = false;
     m_connection->unlock();
 }
 
@@ -123,6 +120,6 @@ void HidDevice::markUnplugged()
 
 void HidDevice::close()
 {
-    m_lockDepth = 0;
+    m_locked = false;
     m_connection.reset();
 }

@@ -46,18 +46,16 @@ public:
     // Whether opening would be allowed, without opening.
     HidResult checkAccess() const;
 
-    // One attempt at the lock that Qorvane's programs share on the device
-    // (see HidConnection::tryLock), opening it first if need be. Holds
-    // nest: a sequence inside a longer one that holds the lock already
-    // gets it at once, and the lock goes only with the outermost release.
-    // SequenceLock.h waits for it.
-    HidResult tryLockExclusive();
-    void unlockExclusive();
+    // The lock that Qorvane's programs share on the device, under their
+    // turns (StickTurn.h), which are its only users. One attempt (see
+    // HidConnection::tryLock), opening the device first if need be.
+    HidResult tryLock();
+    void unlock();
     // Waits in the system for that lock (HidConnection::waitForLock),
     // opening the device first if need be: nothing, with `granted` told
-    // why at once, when it cannot be opened. Once granted,
-    // tryLockExclusive() takes the lock at once.
-    std::unique_ptr<LockRequest> waitForLockExclusive(const LockGranted &granted);
+    // why at once, when it cannot be opened. Once granted, tryLock() takes
+    // the lock at once.
+    std::unique_ptr<LockRequest> waitForLock(const LockGranted &granted);
 
     bool isPluggedIn() const { return m_pluggedIn; }
     // Asked of the system now (HidConnection::stillAttached), not of the
@@ -74,6 +72,6 @@ private:
     HidBackend &m_backend;
     HidDeviceInfo m_info;
     std::unique_ptr<HidConnection> m_connection;
-    int m_lockDepth = 0; // nested holds of the connection's lock
+    bool m_locked = false; // the connection holds the lock
     bool m_pluggedIn = true;
 };

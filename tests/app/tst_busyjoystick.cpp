@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(f.status(), QStringLiteral("Test Joystick"));
     }
 
-    // A click waits for kSequenceLockWait by the clock, then gives up and
+    // A click waits for kStickTurnWait by the clock, then gives up and
     // sends nothing, even once the joystick is free again.
     void clickGivesUpAtTheBound_data()
     {
@@ -101,7 +101,7 @@ private slots:
         const int id = f.readJoystick();
         f.backend->setLockedElsewhere(id, true);
         trigger(f, operation);
-        f.nowMs += kSequenceLockWaitMs - 1;
+        f.nowMs += kStickTurnWaitMs - 1;
         QTest::qWait(3 * TMainForm::kDeadlineCheckMs);
         QVERIFY(f.form.isWaitingForJoystick());
 
@@ -126,7 +126,7 @@ private slots:
         const int id = f.connectJoystick();
         f.backend->setLockedElsewhere(id, true);
         f.form.Timer3Timer();
-        f.nowMs += 60 * kSequenceLockWaitMs;
+        f.nowMs += 60 * kStickTurnWaitMs;
         QTest::qWait(3 * TMainForm::kDeadlineCheckMs);
         QVERIFY(f.form.isWaitingForJoystick());
         QCOMPARE(f.status(), waiting());

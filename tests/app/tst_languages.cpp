@@ -162,14 +162,14 @@ const std::vector<Scene> &scenes()
              const int id = f.readJoystick();
              f.backend->setLockedElsewhere(id, true);
              f.click("sButton2");
-             f.nowMs += kSequenceLockWaitMs;
+             f.nowMs += kStickTurnWaitMs;
              TRY_VERIFY(!f.form.isWaitingForJoystick());
              QCOMPARE(f.status(), failureText(TransferKind::Command, failed(HidStatus::Busy)));
              // One sentence of the catalogue, not one put inside another.
              const QString busy = QCoreApplication::translate(
                  "TMainForm", "%1 stayed locked by another program for %2 ms; nothing was sent");
              QCOMPARE(f.statusDetail(), busy.arg(QString::fromStdString(f.form.Joystick.Device->info().path),
-                                                 QString::number(kSequenceLockWaitMs)));
+                                                 QString::number(kStickTurnWaitMs)));
          }},
         {"nothing written before the read",
          [](LanguageFixture &f) {

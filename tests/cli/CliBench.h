@@ -7,7 +7,7 @@
 #include "JoystickEmulator.h"
 #include "MemoryHidBackend.h"
 #include "Qorvanectl.h"
-#include "SequenceLock.h"
+#include "StickTurn.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -47,8 +47,8 @@ struct CliBench {
                          [this] { return now; }};
     std::vector<int> pauses;
     SteadyTime steadyNow{};
-    // How long the runs waited for the joystick's lock, by the bench's clock.
-    std::chrono::milliseconds lockWaited{};
+    // How long the runs waited for their turn on the joystick, by the bench's clock.
+    std::chrono::milliseconds turnWaited{};
 
     explicit CliBench(JoystickEmulator::Options options = {}, bool plugged = true)
         : emulator(std::move(options))
@@ -69,15 +69,15 @@ struct CliBench {
             pauses.push_back(ms);
             steadyNow += std::chrono::milliseconds{ms};
         };
-        const LockWait lockWait{[this](LockGrant &grant, std::chrono::milliseconds timeout) {
-                                    if (grant.result())
-                                        return true;
-                                    lockWaited += timeout;
-                                    steadyNow += timeout;
-                                    return false;
-                                },
-                                [this] { return steadyNow; }};
-        result.exitCode = runQorvanectl(arguments, backend, recordPause, lockWait, host, out, err);
+        const StickTurn::Wait turnWait{[this](StickTurn::Grant &grant, std::chrono::milliseconds timeout) {
+                                           if (grant.result())
+                                               return true;
+                                           turnWaited += timeout;
+                                           steadyNow += timeout;
+                                           return false;
+                                       },
+                                       [this] { return steadyNow; }};
+        result.exitCode = runQorvanectl(arguments, backend, recordPause, turnWait, host, out, err);
         now += std::chrono::minutes{1};
         result.out = QString::fromStdString(out.str());
         result.err = QString::fromStdString(err.str());

@@ -1,7 +1,7 @@
 // qorvanectl's commands against the emulated joystick: what they print,
 // their exit codes, and the frames and pauses that reached the joystick.
 #include "CliBench.h"
-#include "SequenceLock.h"
+#include "StickTurn.h"
 
 #include <QDir>
 #include <QFile>
@@ -559,13 +559,13 @@ private slots:
         for (const std::vector<std::string> &arguments :
              {std::vector<std::string>{"show"}, {"set", "x.dz-low=1"}, {"defaults"}, {"bootloader", "--yes"}}) {
             bench.pauses.clear();
-            bench.lockWaited = {};
+            bench.turnWaited = {};
             const CliRun run = bench.run(arguments);
             QCOMPARE(run.exitCode, 1);
             QVERIFY2(run.err.contains(QStringLiteral("the joystick is busy with another program")),
                      qPrintable(run.err));
             // The whole bound, asleep, and nothing of the commands' own pauses.
-            QCOMPARE(bench.lockWaited, kSequenceLockWait);
+            QCOMPARE(bench.turnWaited, kStickTurnWait);
             QVERIFY(bench.pauses.empty());
         }
         QVERIFY(bench.backend.transfers().empty());

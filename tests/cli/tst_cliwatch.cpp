@@ -97,7 +97,7 @@ public:
                                    [] { return std::chrono::system_clock::time_point{}; }};
         // watch takes no lock, so it never waits for one.
         return runQorvanectl(
-            arguments, backend, [](int) {}, LockWait{}, host, out, err);
+            arguments, backend, [](int) {}, StickTurn::Wait{}, host, out, err);
     }
 };
 

@@ -208,7 +208,7 @@ private slots:
         OpenJoystick opened(backend);
         FrameBuffer frame{};
         DeviceOperations operations(
-            frame, opened.joystick, [](int) {}, LockWait{}, LockWaiting::Never);
+            frame, opened.joystick, [](int) {}, std::nullopt);
         Record record;
         record.begins = begins;
         record.isHeld = [&] { return backend.isLocked(id); };

@@ -14,9 +14,9 @@
 #include "MemoryHidBackend.h"
 #include "ParamValues.h"
 #include "ProfileFormat.h"
-#include "SequenceLock.h"
 #include "SmallFiles.h"
 #include "StickIdentity.h"
+#include "StickTurn.h"
 #include "Translation.h"
 
 #include <QTemporaryDir>
@@ -144,10 +144,11 @@ void TestPseudoTranslation::everySentenceIsTranslated_data()
         backend.setLockedElsewhere(id, true);
         HidDevice device(backend, backend.devices().front());
         SteadyTime now{};
-        const LockWait wait{[&now](LockGrant &, std::chrono::milliseconds timeout) { return now += timeout, false; },
-                            [&now] { return now; }};
-        const SequenceLock held(&device, wait);
-        return Provoked{{held.result().detail}, {device.info().path}};
+        const StickTurn::Wait wait{
+            [&now](StickTurn::Grant &, std::chrono::milliseconds timeout) { return now += timeout, false; },
+            [&now] { return now; }};
+        const StickTurn turn(&device, wait);
+        return Provoked{{turn.result().detail}, {device.info().path}};
     });
     QTest::newRow("hidraw transfers refused, too long, or locked") << Provocation([] {
         const QTemporaryDir folder;

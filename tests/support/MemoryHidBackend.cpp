@@ -269,9 +269,12 @@ HidResult MemoryHidBackend::tryLock(int device, const void *holder)
     if (target.lockHolder != nullptr && target.lockHolder != holder)
         return statusResult(HidStatus::Busy, "lock");
     if (target.lockHolder == holder) {
-        // Granted to this connection's wait: taken now.
+        // Granted to this connection's wait: taken now. Taken again while
+        // held, it would go with the first unlock: the observer is told.
         if (target.grantedUntaken == holder)
             target.grantedUntaken = nullptr;
+        else if (m_lockObserver)
+            m_lockObserver("lock again");
         return HidResult::ok();
     }
     if (target.beforeNextLock) {

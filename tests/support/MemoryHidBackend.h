@@ -88,8 +88,9 @@ public:
     // device's lock and finds it free, before that connection gets it: a
     // program that was waiting for the joystick and took its turn first.
     void beforeNextLock(int device, std::function<void()> otherProgram);
-    // Told "lock" each time a connection takes the device's lock and
-    // "unlock" each time one lets it go (not of holds nested in a program).
+    // Told "lock" each time a connection takes the device's lock, "lock
+    // again" when one that holds it takes it once more (outside a granted
+    // wait), and "unlock" each time one lets it go.
     void setLockObserver(std::function<void(const char *event)> observer) { m_lockObserver = std::move(observer); }
     // How many waits for the device's lock are under way.
     int lockWaiters(int device) const;

@@ -1,7 +1,7 @@
 #include "DeviceOperations.h"
 #include "HidDevice.h"
 #include "MemoryHidBackend.h"
-#include "SequenceLock.h"
+#include "StickTurn.h"
 
 #include <QTest>
 
@@ -9,9 +9,10 @@
 #include <numeric>
 #include <vector>
 
-// Every sequence of transfers holds the joystick's lock from its first
-// transfer to its last, and one that cannot get it in time sends nothing.
-class TestSequenceLock : public QObject {
+// Every sequence of transfers runs in a turn on the joystick, from its
+// first transfer to its last, and one that cannot have it in time sends
+// nothing.
+class TestStickTurn : public QObject {
     Q_OBJECT
 
     // One program's view of a joystick on the shared in-memory backend.
@@ -21,11 +22,11 @@ class TestSequenceLock : public QObject {
         FrameBuffer frame{};
         std::vector<int> pauses;
         std::function<void(int)> onPause;
-        // Called as a wait for the lock falls asleep, with how long it may sleep.
+        // Called as a wait for the turn falls asleep, with how long it may sleep.
         std::function<void(std::chrono::milliseconds)> onSleep;
         std::chrono::milliseconds slept{};
         // Only the pauses and the waits move the clock that bounds the
-        // wait. A wait sleeps its whole time, unless the lock came to it
+        // wait. A wait sleeps its whole time, unless the turn came to it
         // meanwhile: the in-memory bus grants it at once.
         SteadyTime now{};
         DeviceOperations operations{frame, joystick,
@@ -35,16 +36,16 @@ class TestSequenceLock : public QObject {
                                         if (onPause)
                                             onPause(ms);
                                     },
-                                    LockWait{[this](LockGrant &grant, std::chrono::milliseconds timeout) {
-                                                 if (onSleep)
-                                                     onSleep(timeout);
-                                                 if (grant.result())
-                                                     return true;
-                                                 slept += timeout;
-                                                 now += timeout;
-                                                 return false;
-                                             },
-                                             [this] { return now; }}};
+                                    StickTurn::Wait{[this](StickTurn::Grant &grant, std::chrono::milliseconds timeout) {
+                                                        if (onSleep)
+                                                            onSleep(timeout);
+                                                        if (grant.result())
+                                                            return true;
+                                                        slept += timeout;
+                                                        now += timeout;
+                                                        return false;
+                                                    },
+                                                    [this] { return now; }}};
 
         Program(MemoryHidBackend &backend, const HidDeviceInfo &info)
             : device(backend, info)
@@ -81,8 +82,8 @@ class TestSequenceLock : public QObject {
     }
 
 private slots:
-    void everyTransferIsMadeUnderTheLock_data() { operations_data(); }
-    void everyTransferIsMadeUnderTheLock()
+    void everyTransferIsMadeInTheTurn_data() { operations_data(); }
+    void everyTransferIsMadeInTheTurn()
     {
         QFETCH(QString, name);
         QFETCH(int, ownPausesMs);
@@ -101,16 +102,24 @@ private slots:
                 std::fill(data, data + size, std::uint8_t{0});
                 return HidResult::ok();
             });
-        Program program(backend, backend.devices().front());
-        bool lockedDuringEveryPause = true;
-        program.onPause = [&](int) { lockedDuringEveryPause = lockedDuringEveryPause && backend.isLocked(id); };
+        QStringList timeline;
+        backend.setLockObserver([&timeline](const char *event) { timeline << QString::fromLatin1(event); });
+        {
+            Program program(backend, backend.devices().front());
+            bool lockedDuringEveryPause = true;
+            program.onPause = [&](int) { lockedDuringEveryPause = lockedDuringEveryPause && backend.isLocked(id); };
 
-        QVERIFY(operation(name)(program.operations));
-        QVERIFY(!backend.transfers().empty());
-        QCOMPARE(unlocked, 0);
-        QVERIFY(lockedDuringEveryPause); // the settle and the gaps belong to the sequence
-        QCOMPARE(program.waitedMs(), ownPausesMs);
+            QVERIFY(operation(name)(program.operations));
+            QVERIFY(!backend.transfers().empty());
+            QCOMPARE(unlocked, 0);
+            QVERIFY(lockedDuringEveryPause); // the settle and the gaps belong to the sequence
+            QCOMPARE(program.waitedMs(), ownPausesMs);
+            QVERIFY(backend.isLocked(id)); // the turn lasts as long as its operations
+        }
         QVERIFY(!backend.isLocked(id));
+        // Taken once, however many transfers and inner steps the sequence has.
+        QCOMPARE(timeline, (QStringList{QStringLiteral("lock"), QStringLiteral("unlock")}));
+        backend.setLockObserver({});
     }
 
     void busyPastTheBoundSendsNothing_data() { operations_data(); }
@@ -128,9 +137,9 @@ private slots:
         QCOMPARE(exchange.failure.status, HidStatus::Busy);
         QVERIFY(backend.transfers().empty());
         // The whole bound asleep, and nothing of the operation's own pauses.
-        QCOMPARE(program.slept, kSequenceLockWait);
+        QCOMPARE(program.slept, kStickTurnWait);
         QVERIFY(program.pauses.empty());
-        QVERIFY(kSequenceLockWaitMs > kPrepareDelayMs + 2 * kBootCommandGapMs + kBootSettleMs);
+        QVERIFY(kStickTurnWaitMs > kPrepareDelayMs + 2 * kBootCommandGapMs + kBootSettleMs);
         // Given up: the wait is out of the line, and takes nothing later.
         QCOMPARE(backend.lockWaiters(id), 0);
         backend.setLockedElsewhere(id, false);
@@ -149,19 +158,21 @@ private slots:
         const SteadyTime start = SteadyTime{} + std::chrono::hours{1};
         SteadyTime now = start;
         std::vector<std::chrono::milliseconds> asked;
-        const LockWait wait{[&](LockGrant &, std::chrono::milliseconds timeout) {
-                                asked.push_back(timeout);
-                                now += std::min<std::chrono::microseconds>(timeout, std::chrono::microseconds{15600});
-                                return false;
-                            },
-                            [&] { return now; }};
+        const StickTurn::Wait wait{[&](StickTurn::Grant &, std::chrono::milliseconds timeout) {
+                                       asked.push_back(timeout);
+                                       now += std::min<std::chrono::microseconds>(timeout,
+                                                                                  std::chrono::microseconds{15600});
+                                       return false;
+                                   },
+                                   [&] { return now; }};
 
-        const SequenceLock held(&device, wait);
-        QCOMPARE(held.result().status, HidStatus::Busy);
-        QVERIFY(held.result().detail.find(std::to_string(kSequenceLockWaitMs) + " ms") != std::string::npos);
-        QCOMPARE(now, start + kSequenceLockWait);
+        const StickTurn turn(&device, wait);
+        QCOMPARE(turn.result().status, HidStatus::Busy);
+        QCOMPARE(turn.result().detail, StickTurn::stayedLocked(device.info().path).detail);
+        QVERIFY(turn.result().detail.find(std::to_string(kStickTurnWaitMs) + " ms") != std::string::npos);
+        QCOMPARE(now, start + kStickTurnWait);
         QVERIFY(asked.size() > 1);
-        QCOMPARE(asked.front(), kSequenceLockWait);
+        QCOMPARE(asked.front(), kStickTurnWait);
         for (std::size_t i = 1; i < asked.size(); ++i)
             QVERIFY(asked[i] < asked[i - 1]); // only what is left
     }
@@ -175,7 +186,7 @@ private slots:
         const HidDeviceInfo info = backend.devices().front();
         Program first(backend, info);
         Program second(backend, info);
-        auto held = std::make_unique<SequenceLock>(&first.device);
+        auto held = std::make_unique<StickTurn>(&first.device);
         QVERIFY(*held);
         second.onSleep = [&](std::chrono::milliseconds) {
             second.now += std::chrono::milliseconds{1000};
@@ -185,26 +196,33 @@ private slots:
         QVERIFY(second.operations.writeParamBlock(ParamTable{}));
         QCOMPARE(second.slept, std::chrono::milliseconds{0}); // woken, not timed out
         QCOMPARE(backend.transfers().size(), 1u);
-        QVERIFY(!backend.isLocked(id));
+        QVERIFY(backend.isLocked(id)); // the second's turn now
     }
 
-    // The read on connection holds the joystick across the prepare command
-    // and the read; the inner sequences take the held lock without waiting.
-    void heldLockNestsAndGoesWithTheOutermostHold()
+    // The read on connection has one turn for the prepare command and the
+    // read: asked for first, it is the turn of both, and goes with their
+    // operations. A turn not had is asked for again.
+    void severalOperationsShareOneTurn()
     {
         MemoryHidBackend backend;
         const int id = backend.plug({});
-        Program program(backend, backend.devices().front());
+        QStringList timeline;
+        backend.setLockObserver([&timeline](const char *event) { timeline << QString::fromLatin1(event); });
         {
-            const SequenceLock outer = program.operations.holdJoystick();
-            QVERIFY(outer);
+            Program program(backend, backend.devices().front());
+            backend.setLockedElsewhere(id, true);
+            QCOMPARE(program.operations.takeTurn().status, HidStatus::Busy);
+            backend.setLockedElsewhere(id, false);
+            timeline.clear();
+            QVERIFY(program.operations.takeTurn());
             QVERIFY(program.operations.prepare());
-            QVERIFY(backend.isLocked(id));
             QVERIFY(program.operations.readParamBlock());
             QVERIFY(backend.isLocked(id));
+            QCOMPARE(program.pauses, (std::vector<int>{kPrepareDelayMs, kReplyDelayMs}));
         }
         QVERIFY(!backend.isLocked(id));
-        QCOMPARE(program.pauses, (std::vector<int>{kPrepareDelayMs, kReplyDelayMs}));
+        QCOMPARE(timeline, (QStringList{QStringLiteral("lock"), QStringLiteral("unlock")}));
+        backend.setLockObserver({});
     }
 
     // A lock goes with its connection: a closed (or unplugged) device holds
@@ -215,8 +233,8 @@ private slots:
         const int id = backend.plug({});
         HidDevice device(backend, backend.devices().front());
         {
-            const SequenceLock held(&device);
-            QVERIFY(held);
+            const StickTurn turn(&device);
+            QVERIFY(turn);
             device.markUnplugged();
             QVERIFY(!backend.isLocked(id));
         }
@@ -227,9 +245,9 @@ private slots:
     void noDeviceHoldsNothing()
     {
         int slept = 0;
-        const SequenceLock held(nullptr,
-                                LockWait{[&](LockGrant &, std::chrono::milliseconds) { return ++slept, false; }});
-        QVERIFY(held);
+        const StickTurn turn(
+            nullptr, StickTurn::Wait{[&](StickTurn::Grant &, std::chrono::milliseconds) { return ++slept, false; }});
+        QVERIFY(turn);
         QCOMPARE(slept, 0);
     }
 
@@ -241,12 +259,12 @@ private slots:
         backend.setOpenStatus(id, HidStatus::PermissionDenied);
         HidDevice device(backend, backend.devices().front());
         int slept = 0;
-        const SequenceLock held(&device,
-                                LockWait{[&](LockGrant &, std::chrono::milliseconds) { return ++slept, false; }});
-        QCOMPARE(held.result().status, HidStatus::PermissionDenied);
+        const StickTurn turn(
+            &device, StickTurn::Wait{[&](StickTurn::Grant &, std::chrono::milliseconds) { return ++slept, false; }});
+        QCOMPARE(turn.result().status, HidStatus::PermissionDenied);
         QCOMPARE(slept, 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TestSequenceLock)
-#include "tst_sequencelock.moc"
+QTEST_GUILESS_MAIN(TestStickTurn)
+#include "tst_stickturn.moc"
