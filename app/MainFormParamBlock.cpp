@@ -4,6 +4,7 @@
 #include "DecimalSpinEdit.h"
 #include "HidDevice.h"
 #include "ParamBlock.h"
+#include "ParamValues.h"
 #include "WindowHistory.h"
 #include "ui_MainForm.h"
 
@@ -43,7 +44,7 @@ bool TMainForm::Read_Param_DZ(DeviceOperations &joystick)
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot) {
             const std::uint8_t byte = read.table[tableIndex(row, slot)];
-            ParamEdits[paramEditIndex(slot, row)]->setValue(static_cast<double>(byteToValue(row, byte)));
+            ParamEdits[paramEditIndex(slot, row)]->setValue(shownValue(row, byte));
         }
     }
     // Still in the turn: the history learns what the joystick holds before
@@ -76,7 +77,7 @@ void TMainForm::Write_Param_DZ(DeviceOperations &joystick)
     ParamTable table{};
     for (int row = 0; row < kParamRows; ++row) {
         for (int slot = 0; slot < kAxisSlots; ++slot)
-            table[tableIndex(row, slot)] = valueToByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
+            table[tableIndex(row, slot)] = writtenByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
     }
     WindowHistory::Change change = m_history->change(Joystick, "Write", StickBlock{table});
     reportKeptWrite(joystick.writeParamBlock(table, &change), TransferKind::Write, change.noHistory());

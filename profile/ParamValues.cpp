@@ -106,6 +106,11 @@ double shownValue(int row, std::uint8_t byte)
     return std::round(value * 10.0) / 10.0;
 }
 
+std::uint8_t writtenByte(int row, double value)
+{
+    return valueToByte(row, static_cast<long double>(value));
+}
+
 std::string formatValue(int row, double value)
 {
     char text[32];
@@ -120,7 +125,7 @@ ParamTable withValues(const ParamTable &current, const ProfileValues &wanted)
         for (int slot = 0; slot < kAxisSlots; ++slot) {
             const std::size_t index = tableIndex(row, slot);
             if (const std::optional<double> &value = wanted.values[index])
-                table[index] = valueToByte(row, static_cast<long double>(*value));
+                table[index] = writtenByte(row, *value);
         }
     }
     return table;

@@ -2,8 +2,9 @@
 
 // The axis parameters as a user names and sees them: looking up the names
 // and checking values against the ranges (both the parameter block's), the
-// values the window's editors would show for the block's bytes, and what a
-// set of wanted values changes in the block.
+// values the window's editors show for the block's bytes and the bytes
+// their values are written as, and what a set of wanted values changes in
+// the block.
 
 #include "ParamBlock.h"
 #include "Translation.h"
@@ -44,8 +45,8 @@ std::string rangeText(int row);
 // Why `value` cannot be written to the value of `slot` and `row`, as a
 // sentence that names it and quotes the value as the user gave it
 // ("x.dz-low must be from 0.0 to 25.0, not 30"), or nothing when it can.
-// Dead zones take any number in range: the window's byte conversion
-// rounds it to tenths (2.25 gives 23).
+// Dead zones take any number in range: writtenByte() rounds it to tenths
+// (2.25 gives 23).
 std::optional<std::string> valueProblem(int slot, int row, double value, std::string_view given);
 
 // byteToValue limited to the editor's range: a dead-zone byte of 255 shows
@@ -53,6 +54,12 @@ std::optional<std::string> valueProblem(int slot, int row, double value, std::st
 // to their tenths, so that 2.3 is written to a profile as 2.3. Show, save
 // and load agree with the window this way, and round-trip.
 double shownValue(int row, std::uint8_t byte);
+
+// The byte the window writes for an editor's `value` (a half of a tenth
+// counts upward: 2.25 gives 23; a resolution is cut: 10.7 gives 10), with
+// no range check: the editors limit their values first. shownValue()'s
+// bytes come back unchanged.
+std::uint8_t writtenByte(int row, double value);
 
 // As the editor formats it: one decimal where the range has tenths (dead
 // zones), none where it has whole numbers (resolutions).
@@ -67,8 +74,8 @@ struct ProfileValues {
     bool operator==(const ProfileValues &) const = default;
 };
 
-// The block to write: `current` with every value of `wanted` put through
-// the window's byte conversion. Values left out keep the joystick's bytes
+// The block to write: `current` with every value of `wanted` written as
+// the window writes it (writtenByte()). Values left out keep the joystick's bytes
 // as they are, even those outside the editors' ranges.
 ParamTable withValues(const ParamTable &current, const ProfileValues &wanted);
 
