@@ -157,12 +157,10 @@ void TMainForm::giveUpOverdueTasks()
             ++it;
             continue;
         }
-        //: The status line's tooltip; %1 is the joystick's path, %2 how long
-        //: the window waited for it.
-        const QString detail =
-            tr("%1 stayed locked by another program for %2 ms; nothing was sent")
-                .arg(QString::fromStdString(Joystick.Device->info().path), QString::number(kStickTurnWaitMs));
-        const HidResult busy = HidResult::failure(HidStatus::Busy, detail.toStdString());
+        HidResult busy = StickTurn::stayedLocked(Joystick.Device->info().path);
+        //: The status line's tooltip; %1 says why, such as that the joystick
+        //: stayed locked by another program for some time.
+        busy.detail = tr("%1; nothing was sent").arg(QString::fromStdString(busy.detail)).toStdString();
         showStatus(failureText(transferOf(it->task), busy), failureDetail(busy));
         it = m_waiting.erase(it);
     }

@@ -161,9 +161,9 @@
         <translation>%1: zařízení bylo odpojeno; nic nebylo odesláno</translation>
     </message>
     <message>
-        <source>%1 stayed locked by another program for %2 ms; nothing was sent</source>
-        <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
-        <translation>zařízení %1 bylo uzamčeno jiným programem po dobu %2 ms; nic nebylo odesláno</translation>
+        <source>%1; nothing was sent</source>
+        <extracomment>The status line&apos;s tooltip; %1 says why, such as that the joystick stayed locked by another program for some time.</extracomment>
+        <translation>%1; nic nebylo odesláno</translation>
     </message>
     <message>
         <source>More</source>

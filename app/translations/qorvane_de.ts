@@ -160,9 +160,9 @@
         <translation>%1: das Gerät wurde getrennt; nichts wurde gesendet</translation>
     </message>
     <message>
-        <source>%1 stayed locked by another program for %2 ms; nothing was sent</source>
-        <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
-        <translation>%1 blieb %2 ms lang von einem anderen Programm gesperrt; nichts wurde gesendet</translation>
+        <source>%1; nothing was sent</source>
+        <extracomment>The status line&apos;s tooltip; %1 says why, such as that the joystick stayed locked by another program for some time.</extracomment>
+        <translation>%1; nichts wurde gesendet</translation>
     </message>
     <message>
         <source>More</source>

@@ -160,9 +160,9 @@
         <translation>%1: il dispositivo è stato scollegato; non è stato inviato nulla</translation>
     </message>
     <message>
-        <source>%1 stayed locked by another program for %2 ms; nothing was sent</source>
-        <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
-        <translation>%1 è rimasto bloccato da un altro programma per %2 ms; non è stato inviato nulla</translation>
+        <source>%1; nothing was sent</source>
+        <extracomment>The status line&apos;s tooltip; %1 says why, such as that the joystick stayed locked by another program for some time.</extracomment>
+        <translation>%1; non è stato inviato nulla</translation>
     </message>
     <message>
         <source>More</source>

@@ -159,9 +159,9 @@
         <translation>%1: デバイスが取り外されました。何も送信していません</translation>
     </message>
     <message>
-        <source>%1 stayed locked by another program for %2 ms; nothing was sent</source>
-        <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
-        <translation>%1 は別のプログラムによって %2 ms の間ロックされたままでした。何も送信していません</translation>
+        <source>%1; nothing was sent</source>
+        <extracomment>The status line&apos;s tooltip; %1 says why, such as that the joystick stayed locked by another program for some time.</extracomment>
+        <translation>%1。何も送信していません</translation>
     </message>
     <message>
         <source>More</source>

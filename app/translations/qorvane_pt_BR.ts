@@ -160,9 +160,9 @@
         <translation>%1: o dispositivo foi desconectado; nada foi enviado</translation>
     </message>
     <message>
-        <source>%1 stayed locked by another program for %2 ms; nothing was sent</source>
-        <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
-        <translation>%1 ficou bloqueado por outro programa por %2 ms; nada foi enviado</translation>
+        <source>%1; nothing was sent</source>
+        <extracomment>The status line&apos;s tooltip; %1 says why, such as that the joystick stayed locked by another program for some time.</extracomment>
+        <translation>%1; nada foi enviado</translation>
     </message>
     <message>
         <source>More</source>

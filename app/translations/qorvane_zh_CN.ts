@@ -159,9 +159,9 @@
         <translation>%1: 设备已被拔出；未发送任何内容</translation>
     </message>
     <message>
-        <source>%1 stayed locked by another program for %2 ms; nothing was sent</source>
-        <extracomment>The status line&apos;s tooltip; %1 is the joystick&apos;s path, %2 how long the window waited for it.</extracomment>
-        <translation>%1 被另一个程序持续锁定了 %2 毫秒；未发送任何内容</translation>
+        <source>%1; nothing was sent</source>
+        <extracomment>The status line&apos;s tooltip; %1 says why, such as that the joystick stayed locked by another program for some time.</extracomment>
+        <translation>%1；未发送任何内容</translation>
     </message>
     <message>
         <source>More</source>

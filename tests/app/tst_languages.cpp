@@ -165,11 +165,11 @@ const std::vector<Scene> &scenes()
              f.nowMs += kStickTurnWaitMs;
              TRY_VERIFY(!f.form.isWaitingForJoystick());
              QCOMPARE(f.status(), failureText(TransferKind::Command, failed(HidStatus::Busy)));
-             // One sentence of the catalogue, not one put inside another.
-             const QString busy = QCoreApplication::translate(
-                 "TMainForm", "%1 stayed locked by another program for %2 ms; nothing was sent");
-             QCOMPARE(f.statusDetail(), busy.arg(QString::fromStdString(f.form.Joystick.Device->info().path),
-                                                 QString::number(kStickTurnWaitMs)));
+             // The turn's own sentence, as qorvanectl says it, and what the
+             // window did not send.
+             const std::string stayedLocked = StickTurn::stayedLocked(f.form.Joystick.Device->info().path).detail;
+             const QString busy = QCoreApplication::translate("TMainForm", "%1; nothing was sent");
+             QCOMPARE(f.statusDetail(), busy.arg(QString::fromStdString(stayedLocked)));
          }},
         {"nothing written before the read",
          [](LanguageFixture &f) {
