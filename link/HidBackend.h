@@ -91,6 +91,11 @@ public:
     // else the report's length; DeviceGone once the device has gone.
     // Reports are never skipped: each call takes the oldest one waiting.
     virtual HidResult read(InputReading *reading, std::chrono::milliseconds timeout) = 0;
+
+    // A descriptor that becomes readable when a report waits (or the device
+    // has gone), for a caller whose event loop watches descriptors: it then
+    // calls read() with no timeout. -1 where read() is the only way to wait.
+    virtual int readyDescriptor() const { return -1; }
 };
 
 // What a caller waits on to learn that the set of devices may have changed:

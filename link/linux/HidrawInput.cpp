@@ -32,6 +32,7 @@ public:
     HidrawInputReader &operator=(const HidrawInputReader &) = delete;
 
     const InputLayout &layout() const override { return m_layout; }
+    int readyDescriptor() const override { return m_fd; }
 
     HidResult read(InputReading *reading, std::chrono::milliseconds timeout) override
     {
