@@ -12,6 +12,8 @@ Drawer::Drawer(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 8);
     layout->addWidget(m_pages);
+    // It lies over the log area below the window's edge, which must not show through.
+    setAutoFillBackground(true);
     setFixedHeight(kHeight);
 }
 

@@ -12,7 +12,7 @@ class Drawer : public QWidget {
     Q_OBJECT
 public:
     // Tall enough for the axes, hats and buttons of a stick's node.
-    static constexpr int kHeight = 250;
+    static constexpr int kHeight = 290;
 
     explicit Drawer(QWidget *parent = nullptr);
 
