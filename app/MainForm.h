@@ -27,6 +27,7 @@ struct t_SYS {
 
 class DecimalSpinEdit;
 class Drawer;
+class LiveAxesPage;
 class QToolButton;
 class HidDevice;
 class HidDeviceController;
@@ -117,6 +118,7 @@ public:
     // The drawer below the grid (MainFormDrawer.cpp): closed, the window is
     // the layout's; open, the window grows downward by the drawer's height.
     Drawer *drawer() const { return m_drawer; }
+    LiveAxesPage *liveAxesPage() const { return m_livePage; }
     bool isDrawerOpen() const;
     void setDrawerOpen(bool open);
     static QKeySequence drawerShortcut();
@@ -209,6 +211,7 @@ private:
     bool m_statusSaysWaiting = false;
     Drawer *m_drawer = nullptr;
     QToolButton *m_drawerToggle = nullptr;
+    LiveAxesPage *m_livePage = nullptr;
 };
 
 // The one main window, set as soon as its construction begins.

@@ -3,6 +3,7 @@
 
 #include "DeviceFilter.h"
 #include "HidDeviceController.h"
+#include "LiveAxesPage.h"
 #include "WindowHistory.h"
 
 #include <QTimer>
@@ -36,6 +37,7 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
     m_history->connected();
     showProductName();
     armTimer3();
+    m_livePage->setJoystick(device->info());
 
     // Without a permission rule the joystick is found but cannot be opened;
     // say so now rather than failing silently at the first transfer.
@@ -51,6 +53,7 @@ void TMainForm::HidCtlDeviceUnplug(const HidDeviceInfo &gone)
     HidDevice *device = Joystick.Device;
     Joystick.Device = nullptr;
     endWait();
+    m_livePage->setJoystick(std::nullopt);
     m_gridFromJoystick = false;
     // While the window closes the controller is being torn down; it frees
     // the device itself.

@@ -1,5 +1,7 @@
 #include "DecimalSpinEdit.h"
 #include "Drawer.h"
+#include "HidDeviceController.h"
+#include "LiveAxesPage.h"
 #include "MainForm.h"
 #include "ui_MainForm.h"
 
@@ -43,6 +45,9 @@ void TMainForm::buildDrawer()
     m_drawer = new Drawer(this);
     m_drawer->setGeometry(ui->clientArea->x(), kClientHeight, ui->clientArea->width(), Drawer::kHeight);
     m_drawer->hide();
+    m_livePage = new LiveAxesPage(HidCtl->backend());
+    //: The drawer's page of the stick's axes, hats and buttons as they move.
+    m_drawer->addPage(m_livePage, tr("Live"));
 
     m_drawerToggle = new QToolButton(ui->clientArea);
     m_drawerToggle->setObjectName(QStringLiteral("drawerToggle"));

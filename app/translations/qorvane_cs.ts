@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>Posuvník</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Otočný ovladač</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Kolečko</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>Klobouček</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>Křidélka</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>Vyvážení křidélek</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>Vyrovnání točivého momentu</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>Kolektiv</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>Aerodynamická brzda</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>Výškovka</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>Vyvážení výškovky</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>Směrovka</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Plyn</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>Špičková brzda</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>Vztlakové klapky</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>Plynový pedál</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Brzda</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>Spojka</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>Řadicí páka</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>Řízení</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>Přední brzda</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>Zadní brzda</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>Tlačítka</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>Žádné nestisknuto</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>Stisknuto: %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>Tento uzel nehlásí žádné osy.</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>Osy živě</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>Joystick nepřipojen</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>Uprostřed</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Nahoru</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>Nahoru vpravo</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Vpravo</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>Dolů vpravo</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Dolů</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>Dolů vlevo</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Vlevo</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>Nahoru vlevo</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>Joystick byl odpojen. Do jeho návratu se zobrazují poslední hodnoty.</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>Tento joystick nehlásí žádné osy ani tlačítka.</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>Osy joysticku nelze číst: %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>Čtení os joysticku se zastavilo: %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -224,6 +398,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>rozlišení</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>Živě</translation>
     </message>
 </context>
 <context>

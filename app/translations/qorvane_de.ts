@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>Schieberegler</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Drehregler</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Rad</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>Coolie-Hat</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>Querruder</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>Querrudertrimmung</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>Heckrotor</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>Kollektiv</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>Sturzflugbremse</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>Höhenruder</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>Höhenrudertrimmung</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>Ruder</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Schub</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>Fußspitzenbremse</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>Landeklappen</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>Gaspedal</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Bremse</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>Kupplung</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>Schalthebel</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>Lenkung</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>Vorderradbremse</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>Hinterradbremse</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>Keine gedrückt</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>Gedrückt: %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>Dieser Knoten meldet keine Achsen.</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>Achsen live</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>Joystick nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>Oben rechts</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>Unten rechts</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>Unten links</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>Oben links</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>Der Joystick wurde getrennt. Bis er zurückkommt, werden seine letzten Werte gezeigt.</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>Dieser Joystick meldet weder Achsen noch Tasten.</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>Die Achsen des Joysticks lassen sich nicht lesen: %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>Das Lesen der Achsen des Joysticks wurde beendet: %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -223,6 +397,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>Auflösung</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>Live</translation>
     </message>
 </context>
 <context>

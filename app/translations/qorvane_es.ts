@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>Deslizador</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Dial</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Rueda</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>Seta</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>Alerón</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>Compensador de alerón</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>Antipar</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>Colectivo</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>Aerofreno</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>Timón de profundidad</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>Compensador de profundidad</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>Timón</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Acelerador</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>Freno de pedal</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>Flaps</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>Pedal acelerador</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Freno</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>Embrague</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>Palanca de cambios</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>Freno delantero</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>Freno trasero</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>Botones</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>Ninguno pulsado</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>Pulsados: %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>Este nodo no informa de ningún eje.</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>Ejes en directo</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>Joystick no conectado</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>Centrado</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Arriba</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>Arriba a la derecha</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Derecha</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>Abajo a la derecha</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Abajo</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>Abajo a la izquierda</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Izquierda</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>Arriba a la izquierda</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>El joystick se ha desconectado. Se muestran sus últimos valores hasta que vuelva.</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>Este joystick no informa de ejes ni de botones.</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>No se pueden leer los ejes del joystick: %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>La lectura de los ejes del joystick se ha detenido: %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -223,6 +397,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>resolución</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>En directo</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>Curseur</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Molette</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Roue</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>Chapeau</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>Ailerons</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>Trim ailerons</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>Anticouple</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>Collectif</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>Aérofrein</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>Profondeur</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>Trim de profondeur</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>Palonnier</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Gaz</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>Frein de pied</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>Volets</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>Accélérateur</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Frein</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>Embrayage</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>Levier de vitesses</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>Frein avant</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>Frein arrière</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>Boutons</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>Aucun enfoncé</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>Enfoncés : %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>Ce nœud ne signale aucun axe.</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>Axes en direct</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>Joystick non connecté</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>Centré</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Haut</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>Haut droite</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>Bas droite</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Bas</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>Bas gauche</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>Haut gauche</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>Le joystick a été débranché. Ses dernières valeurs restent affichées jusqu’à son retour.</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>Ce joystick ne signale ni axe ni bouton.</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>Impossible de lire les axes du joystick : %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>La lecture des axes du joystick s’est arrêtée : %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -223,6 +397,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>résolution</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>En direct</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>Cursore</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Manopola</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Rotella</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>Cappelletto</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>Alettoni</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>Trim alettoni</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>Anticoppia</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>Collettivo</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>Aerofreno</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>Equilibratore</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>Trim equilibratore</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>Timone</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Manetta</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>Freno a pedale</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>Flap</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>Acceleratore</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Freno</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>Frizione</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>Leva del cambio</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>Sterzo</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>Freno anteriore</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>Freno posteriore</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>Pulsanti</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>Nessuno premuto</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>Premuti: %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>Questo nodo non riporta alcun asse.</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>Assi in tempo reale</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>Joystick non collegato</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>Centrato</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Su</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>Su a destra</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Destra</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>Giù a destra</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Giù</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>Giù a sinistra</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Sinistra</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>Su a sinistra</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>Il joystick è stato scollegato. I suoi ultimi valori restano visibili finché non torna.</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>Questo joystick non riporta né assi né pulsanti.</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>Impossibile leggere gli assi del joystick: %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>La lettura degli assi del joystick si è interrotta: %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -223,6 +397,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>risoluzione</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>Dal vivo</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>スライダー</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>ダイヤル</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>ホイール</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>ハット</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>エルロン</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>エルロントリム</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>アンチトルク</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>コレクティブ</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>ダイブブレーキ</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>エレベーター</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>エレベータートリム</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>ラダー</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>スロットル</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>トーブレーキ</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>フラップ</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>アクセル</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>ブレーキ</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>クラッチ</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>シフター</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>ステアリング</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>フロントブレーキ</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>リアブレーキ</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>ボタン</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>押されていません</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>押下中: %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>このノードは軸を報告しません。</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>リアルタイムの軸</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>ジョイスティック未接続</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>ジョイスティックが取り外されました。再接続されるまで最後の値を表示します。</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>このジョイスティックは軸もボタンも報告しません。</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>ジョイスティックの軸を読み取れません: %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>ジョイスティックの軸の読み取りが停止しました: %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -222,6 +396,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>分解能</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>ライブ</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pl">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>Suwak</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Pokrętło</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Kółko</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>Grzybek</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>Lotki</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>Trymer lotek</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>Śmigło ogonowe</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>Skok ogólny</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>Hamulec aerodynamiczny</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>Ster wysokości</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>Trymer steru wysokości</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>Ster kierunku</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Gaz</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>Hamulec nożny</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>Klapy</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>Pedał gazu</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Hamulec</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>Sprzęgło</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>Dźwignia zmiany biegów</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>Kierownica</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>Hamulec przedni</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>Hamulec tylny</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>Przyciski</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>Żaden nie wciśnięty</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>Wciśnięte: %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>Ten węzeł nie zgłasza żadnych osi.</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>Osie na żywo</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>Joystick niepodłączony</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>Środek</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Góra</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>Góra prawo</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Prawo</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>Dół prawo</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Dół</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>Dół lewo</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Lewo</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>Góra lewo</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>Joystick został odłączony. Do jego powrotu widać ostatnie wartości.</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>Ten joystick nie zgłasza osi ani przycisków.</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>Nie można odczytać osi joysticka: %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>Odczyt osi joysticka został przerwany: %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -224,6 +398,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>rozdzielczość</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>Na żywo</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>Controle deslizante</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Dial</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Roda</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>Chapéu</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>Aileron</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>Compensador de aileron</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>Antitorque</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>Coletivo</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>Freio de mergulho</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>Profundor</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>Compensador do profundor</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>Leme</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Manete</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>Freio de pé</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>Flapes</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>Acelerador</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Freio</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>Embreagem</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>Câmbio</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>Direção</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>Freio dianteiro</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>Freio traseiro</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>Botões</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>Nenhum pressionado</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>Pressionados: %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>Este nó não informa nenhum eixo.</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>Eixos ao vivo</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>Joystick não conectado</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>Centralizado</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Cima</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>Cima à direita</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Direita</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>Baixo à direita</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Baixo</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>Baixo à esquerda</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Esquerda</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>Cima à esquerda</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>O joystick foi desconectado. Seus últimos valores ficam visíveis até ele voltar.</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>Este joystick não informa eixos nem botões.</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>Não é possível ler os eixos do joystick: %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>A leitura dos eixos do joystick parou: %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -223,6 +397,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>resolução</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>Ao vivo</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>Ползунок</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>Регулятор</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>Колесо</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>Хатка</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>Элероны</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>Триммер элеронов</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>Рулевой винт</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>Общий шаг</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>Тормозной щиток</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>Руль высоты</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>Триммер руля высоты</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>Руль направления</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>Рычаг управления двигателем</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>Педальный тормоз</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>Закрылки</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>Педаль газа</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>Тормоз</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>Сцепление</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>Рычаг КПП</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>Руль</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>Передний тормоз</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>Задний тормоз</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>Кнопки</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>Ни одна не нажата</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>Нажаты: %1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>Этот узел не сообщает осей.</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>Оси в реальном времени</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>Джойстик не подключён</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>По центру</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>Вверх вправо</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Вправо</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>Вниз вправо</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>Вниз влево</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Влево</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>Вверх влево</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>Джойстик отключён. До его возвращения показаны последние значения.</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>Этот джойстик не сообщает ни осей, ни кнопок.</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>Не удаётся прочитать оси джойстика: %1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>Чтение осей джойстика прекратилось: %1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -224,6 +398,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>разрешение</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>Живые оси</translation>
     </message>
 </context>
 <context>

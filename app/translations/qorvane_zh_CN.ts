@@ -2,6 +2,180 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>LiveAxesPage</name>
+    <message>
+        <source>Slider</source>
+        <translation>滑块</translation>
+    </message>
+    <message>
+        <source>Dial</source>
+        <translation>旋钮</translation>
+    </message>
+    <message>
+        <source>Wheel</source>
+        <translation>滚轮</translation>
+    </message>
+    <message>
+        <source>Hat</source>
+        <translation>苦力帽</translation>
+    </message>
+    <message>
+        <source>Aileron</source>
+        <translation>副翼</translation>
+    </message>
+    <message>
+        <source>Aileron Trim</source>
+        <translation>副翼配平</translation>
+    </message>
+    <message>
+        <source>Anti-Torque</source>
+        <translation>反扭矩</translation>
+    </message>
+    <message>
+        <source>Collective</source>
+        <translation>总距</translation>
+    </message>
+    <message>
+        <source>Dive Brake</source>
+        <translation>俯冲减速板</translation>
+    </message>
+    <message>
+        <source>Elevator</source>
+        <translation>升降舵</translation>
+    </message>
+    <message>
+        <source>Elevator Trim</source>
+        <translation>升降舵配平</translation>
+    </message>
+    <message>
+        <source>Rudder</source>
+        <translation>方向舵</translation>
+    </message>
+    <message>
+        <source>Throttle</source>
+        <translation>油门</translation>
+    </message>
+    <message>
+        <source>Toe Brake</source>
+        <translation>脚尖刹车</translation>
+    </message>
+    <message>
+        <source>Wing Flaps</source>
+        <translation>襟翼</translation>
+    </message>
+    <message>
+        <source>Accelerator</source>
+        <translation>油门踏板</translation>
+    </message>
+    <message>
+        <source>Brake</source>
+        <translation>刹车</translation>
+    </message>
+    <message>
+        <source>Clutch</source>
+        <translation>离合器</translation>
+    </message>
+    <message>
+        <source>Shifter</source>
+        <translation>换挡杆</translation>
+    </message>
+    <message>
+        <source>Steering</source>
+        <translation>转向</translation>
+    </message>
+    <message>
+        <source>Front Brake</source>
+        <translation>前刹车</translation>
+    </message>
+    <message>
+        <source>Rear Brake</source>
+        <translation>后刹车</translation>
+    </message>
+    <message>
+        <source>Buttons</source>
+        <extracomment>What a screen reader calls the lights of the stick&apos;s buttons.</extracomment>
+        <translation>按钮</translation>
+    </message>
+    <message>
+        <source>None down</source>
+        <extracomment>What a screen reader hears of the button lights when none is lit.</extracomment>
+        <translation>均未按下</translation>
+    </message>
+    <message>
+        <source>Down: %1</source>
+        <translation>已按下：%1</translation>
+    </message>
+    <message>
+        <source>This node reports no axes.</source>
+        <extracomment>On the Live page, in place of the bars of a node without any.</extracomment>
+        <translation>此节点不报告任何轴。</translation>
+    </message>
+    <message>
+        <source>Live axes</source>
+        <extracomment>What a screen reader calls the drawer&apos;s page of live axes.</extracomment>
+        <translation>实时轴</translation>
+    </message>
+    <message>
+        <source>Joystick not connected</source>
+        <translation>摇杆未连接</translation>
+    </message>
+    <message>
+        <source>Centred</source>
+        <extracomment>A hat switch that is not pushed.</extracomment>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Up right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Down right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Down left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Up left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>The joystick has gone. Its last values are shown until it comes back.</source>
+        <extracomment>On the Live page when the joystick is unplugged; it keeps its last values, greyed.</extracomment>
+        <translation>摇杆已断开。在其重新连接之前显示最后的数值。</translation>
+    </message>
+    <message>
+        <source>This joystick reports no axes and no buttons.</source>
+        <translation>此摇杆不报告任何轴和按钮。</translation>
+    </message>
+    <message>
+        <source>Cannot read the joystick&apos;s axes: %1</source>
+        <translation>无法读取摇杆的轴：%1</translation>
+    </message>
+    <message>
+        <source>Reading the joystick&apos;s axes stopped: %1</source>
+        <extracomment>On the Live page; %1 is the system&apos;s reason.</extracomment>
+        <translation>读取摇杆的轴已停止：%1</translation>
+    </message>
+</context>
+<context>
     <name>QorvaneApplication</name>
     <message>
         <source>Qorvane</source>
@@ -222,6 +396,11 @@
         <source>resolution</source>
         <extracomment>How a screen reader names the editors of the row &quot;Resolution&quot;.</extracomment>
         <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
+        <translation>实时</translation>
     </message>
 </context>
 <context>
