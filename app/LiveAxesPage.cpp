@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -364,6 +365,32 @@ void LiveAxesPage::setJoystick(const std::optional<HidDeviceInfo> &joystick)
         startReading();
 }
 
+std::vector<HidDeviceInfo> LiveAxesPage::nodesOfJoystick() const
+{
+    return nodesOfStick(m_backend.devices(), *m_joystick);
+}
+
+void LiveAxesPage::devicesChanged()
+{
+    if (!m_joystick || !isReading())
+        return;
+    std::vector<std::string> present;
+    for (const HidDeviceInfo &node : nodesOfJoystick())
+        present.push_back(node.path);
+    std::vector<std::string> read;
+    for (const std::unique_ptr<LiveNode> &node : m_nodes)
+        read.push_back(node->path());
+    // A node that declares nothing is never read; only a node not yet seen
+    // calls for a new start.
+    for (const std::string &path : present) {
+        if (std::find(read.begin(), read.end(), path) == read.end() && !m_skipped.contains(path)) {
+            stopReading();
+            startReading();
+            return;
+        }
+    }
+}
+
 void LiveAxesPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -392,16 +419,20 @@ void LiveAxesPage::startReading()
     clearNodes();
     std::vector<std::unique_ptr<HidInputReader>> readers;
     QStringList unread;
-    for (const HidDeviceInfo &node : nodesOfStick(m_backend.devices(), *m_joystick)) {
+    m_skipped.clear();
+    for (const HidDeviceInfo &node : nodesOfJoystick()) {
         HidResult opened;
         std::unique_ptr<HidInputReader> reader = m_backend.openInput(node, &opened);
         if (!reader) {
             unread << QString::fromStdString(opened.detail);
+            m_skipped.insert(node.path);
             continue;
         }
         const InputLayout &layout = reader->layout();
-        if (layout.axes.empty() && layout.buttons.empty())
+        if (layout.axes.empty() && layout.buttons.empty()) {
+            m_skipped.insert(node.path);
             continue;
+        }
         m_nodes.push_back(std::make_unique<LiveNode>(node.path, layout));
         readers.push_back(std::move(reader));
     }

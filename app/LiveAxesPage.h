@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 class LiveInput;
@@ -33,6 +35,9 @@ public:
     // The stick whose configuration node the window holds, or none once it
     // has gone. The page reads all of the stick's nodes.
     void setJoystick(const std::optional<HidDeviceInfo> &joystick);
+    // The list of devices changed: a node of the stick may have come or gone
+    // without the stick itself (its interfaces reach the system one by one).
+    void devicesChanged();
 
     bool isReading() const { return m_input != nullptr; }
     // What the page shows, one node each, for tests and screen readers.
@@ -55,6 +60,7 @@ protected:
 
 private:
     class NodeView;
+    std::vector<HidDeviceInfo> nodesOfJoystick() const;
     void startReading();
     void stopReading();
     void clearNodes();
@@ -70,6 +76,9 @@ private:
     LiveInput *m_input = nullptr;
     std::vector<std::unique_ptr<LiveNode>> m_nodes;
     std::vector<NodeView *> m_views;
+    // The stick's nodes that are not read: they declare nothing, or would
+    // not open.
+    std::set<std::string> m_skipped;
     // When the newest report each node shows was read; unset once painted.
     std::vector<std::optional<std::chrono::steady_clock::time_point>> m_unpainted;
     QLabel *m_status = nullptr;

@@ -11,6 +11,7 @@
 void TMainForm::HidCtlDeviceChange()
 {
     HidCtl->Enumerate();
+    m_livePage->devicesChanged();
 }
 
 bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)

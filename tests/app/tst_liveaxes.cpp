@@ -250,6 +250,27 @@ private slots:
         QVERIFY(page->findChildren<LiveAxisBar *>().constFirst()->isEnabled());
     }
 
+    // A stick's interfaces reach the system one by one: a node that comes
+    // after the stick connected is read as soon as the window learns of it.
+    void takesInANodeThatComesLater()
+    {
+        FormFixture f;
+        MemoryHidBackend::DeviceTraits traits;
+        traits.serialNumber = "QS-1";
+        traits.inputDescriptor = bytes(kStickDescriptor);
+        f.connectJoystick(traits);
+        f.form.show();
+        f.form.setDrawerOpen(true);
+        LiveAxesPage *page = f.form.liveAxesPage();
+        QCOMPARE(page->nodes().size(), std::size_t{1});
+        MemoryHidBackend::DeviceTraits other = traits;
+        other.featureReportIds = std::set<std::uint8_t>{}; // a joystick-only interface
+        f.backend->plug(other);
+        f.settle();
+        QCOMPARE(page->nodes().size(), std::size_t{2});
+        QVERIFY(page->isReading());
+    }
+
     void saysWhenNoJoystickIsConnected()
     {
         FormFixture f;
