@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -25,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 // A screen reader hears the axes change at most this often; the bars
 // themselves move with every frame.
 constexpr int kAnnounceIntervalMs = 750;
+// How often the page paints where the screen does not tell its rate.
+constexpr int kFallbackFrameMs = 16;
 // Bars per line of a node's grid.
 constexpr int kBarColumns = 2;
 
@@ -100,7 +104,8 @@ protected:
         painter.setBrush(palette().color(group, QPalette::Highlight));
         QPointF mark = dial.center();
         if (pointing != HatDirection::Centred) {
-            const double turn = (static_cast<int>(pointing) - static_cast<int>(HatDirection::Up)) * M_PI / 4;
+            const double turn =
+                (static_cast<int>(pointing) - static_cast<int>(HatDirection::Up)) * std::numbers::pi / 4;
             const double reach = side / 2.0 - side / 5.0;
             mark += QPointF(std::sin(turn) * reach, -std::cos(turn) * reach);
         }
@@ -293,6 +298,11 @@ LiveAxesPage::LiveAxesPage(HidBackend &backend, QWidget *parent)
     scroll->setWidget(m_content);
     layout->addWidget(scroll, 1);
 
+    m_frame = new QTimer(this);
+    m_frame->setSingleShot(true);
+    m_frame->setTimerType(Qt::PreciseTimer);
+    connect(m_frame, &QTimer::timeout, this, &LiveAxesPage::paintFrame);
+
     m_announcer = new QTimer(this);
     m_announcer->setInterval(kAnnounceIntervalMs);
     connect(m_announcer, &QTimer::timeout, this, &LiveAxesPage::announceChanges);
@@ -412,6 +422,7 @@ void LiveAxesPage::clearNodes()
     m_views.clear();
     m_nodes.clear();
     m_unpainted.clear();
+    m_changed.clear();
 }
 
 void LiveAxesPage::startReading()
@@ -437,6 +448,7 @@ void LiveAxesPage::startReading()
         readers.push_back(std::move(reader));
     }
     m_unpainted.assign(m_nodes.size(), std::nullopt);
+    m_changed.assign(m_nodes.size(), false);
     for (std::size_t index = 0; index < m_nodes.size(); ++index) {
         auto *view = new NodeView(this, index, *m_nodes[index]);
         m_views.push_back(view);
@@ -466,6 +478,8 @@ void LiveAxesPage::startReading()
 void LiveAxesPage::stopReading()
 {
     m_announcer->stop();
+    m_frame->stop();
+    paintFrame();   // what came before the stop is shown
     delete m_input; // closes the nodes, ends the threads
     m_input = nullptr;
 }
@@ -486,8 +500,29 @@ void LiveAxesPage::reportRead(std::size_t node, const InputReading &reading)
 {
     m_nodes[node]->apply(reading);
     m_unpainted[node] = Clock::now();
-    // Merged with every other request until the next paint.
-    m_views[node]->update();
+    m_changed[node] = true;
+    // A report after a quiet while is painted at once; the rest of a burst
+    // waits for the next frame, which paints the newest of them.
+    if (!m_frame->isActive()) {
+        const qint64 sinceFrame = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : frameIntervalMs();
+        m_frame->start(static_cast<int>(std::max<qint64>(0, frameIntervalMs() - sinceFrame)));
+    }
+}
+
+int LiveAxesPage::frameIntervalMs() const
+{
+    const qreal rate = screen() ? screen()->refreshRate() : 0;
+    return rate >= 1 ? std::max(1, static_cast<int>(1000 / rate)) : kFallbackFrameMs;
+}
+
+void LiveAxesPage::paintFrame()
+{
+    m_sinceFrame.start();
+    for (std::size_t node = 0; node < m_views.size(); ++node) {
+        if (m_changed[node])
+            m_views[node]->update();
+        m_changed[node] = false;
+    }
 }
 
 void LiveAxesPage::readFailed(std::size_t, const HidResult &failure)
@@ -495,6 +530,8 @@ void LiveAxesPage::readFailed(std::size_t, const HidResult &failure)
     // Stopped from within one of the reader's own signals: it goes once the
     // signal has returned.
     m_announcer->stop();
+    m_frame->stop();
+    paintFrame();
     m_input->deleteLater();
     m_input = nullptr;
     if (failure.status == HidStatus::DeviceGone)

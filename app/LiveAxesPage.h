@@ -4,6 +4,7 @@
 #include "HidDeviceInfo.h"
 #include "LiveAxesModel.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -69,6 +70,9 @@ private:
     void reportRead(std::size_t node, const InputReading &reading);
     void readFailed(std::size_t node, const HidResult &failure);
     void announceChanges();
+    // Repaints the nodes that changed since the last frame.
+    void paintFrame();
+    int frameIntervalMs() const;
     void nodePainted(std::size_t node);
 
     HidBackend &m_backend;
@@ -85,5 +89,9 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QTimer *m_announcer = nullptr;
+    // At most one paint a frame: the nodes a report changed since the last.
+    QTimer *m_frame = nullptr;
+    QElapsedTimer m_sinceFrame;
+    std::vector<bool> m_changed;
     PaintObserver m_paintObserver;
 };
