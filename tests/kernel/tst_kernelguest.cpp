@@ -11,6 +11,8 @@
 #include "HidDeviceController.h"
 #include "JoystickEmulator.h"
 #include "LinuxHidBackend.h"
+#include "LiveAxesPage.h"
+#include "LiveAxisBar.h"
 #include "MainForm.h"
 #include "StatusImage.h"
 #include "StatusMessages.h"
@@ -19,6 +21,7 @@
 #include "WindowLanguage.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +40,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -306,6 +311,11 @@ private slots:
     void losesTheJoystickDuringTheBootloaderSequence();
     void worksTheSameInAnotherLanguage_data();
     void worksTheSameInAnotherLanguage();
+    void drawerClosedReadsNothing();
+    void liveAxesShowTheSweep();
+    void liveAxesMoveWhileAnotherProgramHoldsTheStick();
+    void liveAxesGreyOutWhenUnpluggedAndResume();
+    void closingTheDrawerLetsGoOfTheNodes();
     void cleanupTestCase();
 
 private:
@@ -339,6 +349,19 @@ private:
     // qorvanectl's exit code (-1 when it did not end by itself), with what
     // it printed on standard output in *out.
     int runQorvanectl(const QStringList &arguments, QByteArray *out = nullptr) const;
+    // The Live page's stick: the configuration node with axes and a
+    // joystick-only interface after it, both sweeping on SIGUSR1.
+    bool startSweepingStick();
+    bool sweep() const { return ::kill(static_cast<pid_t>(m_frontend.processId()), SIGUSR1) == 0; }
+    LiveAxesPage *livePage() const { return m_form->liveAxesPage(); }
+    // The page's node that carries `axis` and the value it shows of it,
+    // read as a screen reader reads the bar; unset before the first report.
+    std::optional<qlonglong> liveValue(const char *axis) const;
+    // The window's hidraw nodes open at the moment, counted by the system.
+    int hidrawNodesOpen() const;
+    // What the page shows, for a failure's message.
+    QString liveState() const;
+    int m_nodesOpenWithDrawerClosed = -1;
 
     QTemporaryDir m_dir;
     bool m_stepFailed = false;
@@ -1215,6 +1238,186 @@ void TestKernelGuest::worksTheSameInAnotherLanguage()
         QCOMPARE(translated.steps[i].codes, english.steps[i].codes);
         QCOMPARE(translated.steps[i].table, english.steps[i].table);
     }
+}
+
+// The sweep of qorvane-uhid-joystick: report i carries Rz = 7 i mod 1024
+// on the configuration node and X = i mod 256 on the other. A quarter of
+// the fastest rate: hidraw keeps 64 reports for a reader and drops the
+// newest beyond them, so that a window slowed down by the sanitizers on an
+// emulated CPU keeps more than a quarter of a second of room before the
+// last report of the sweep could be lost. The benchmark sweeps at 1000.
+constexpr int kSweepReports = 500;
+constexpr int kSweepRate = 250;
+constexpr qlonglong kLastSweepRz = 7 * (kSweepReports - 1) % 1024;
+constexpr qlonglong kLastSweepOtherX = (kSweepReports - 1) % 256;
+
+bool TestKernelGuest::startSweepingStick()
+{
+    return startFrontend({QStringLiteral("--serial"), QStringLiteral("QS-LIVE"), QStringLiteral("--axes"),
+                          QStringLiteral("--second-interface"), QStringLiteral("after"), QStringLiteral("--sweep"),
+                          QString::number(kSweepReports), QStringLiteral("--rate"), QString::number(kSweepRate)});
+}
+
+std::optional<qlonglong> TestKernelGuest::liveValue(const char *axis) const
+{
+    for (const auto &node : livePage()->nodes()) {
+        for (std::size_t index = 0; index < node->layout().axes.size(); ++index) {
+            if (node->layout().axes[index].name != axis)
+                continue;
+            // The bar of that node and axis, as a screen reader meets it.
+            for (LiveAxisBar *bar : livePage()->findChildren<LiveAxisBar *>()) {
+                if (&bar->axis() != &node->layout().axes[index])
+                    continue;
+                QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
+                if (!accessible || !accessible->valueInterface())
+                    return std::nullopt;
+                const QVariant value = accessible->valueInterface()->currentValue();
+                return value.isValid() ? std::optional<qlonglong>(value.toLongLong()) : std::nullopt;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QString TestKernelGuest::liveState() const
+{
+    QStringList nodes;
+    for (const auto &node : livePage()->nodes()) {
+        QStringList axes;
+        for (std::size_t index = 0; index < node->layout().axes.size(); ++index) {
+            const std::optional<std::int64_t> value = node->axisValue(index);
+            axes << QStringLiteral("%1=%2").arg(QString::fromStdString(node->layout().axes[index].name),
+                                                value ? QString::number(*value) : QStringLiteral("-"));
+        }
+        nodes << QString::fromStdString(node->path()) + QLatin1Char(' ') + axes.join(u' ');
+    }
+    const std::optional<qlonglong> rz = liveValue("Rz");
+    return QStringLiteral("the page shows %1; its Rz bar %2; %3")
+        .arg(nodes.join(QStringLiteral("; ")), rz ? QString::number(*rz) : QStringLiteral("unset"),
+             livePage()->statusText());
+}
+
+int TestKernelGuest::hidrawNodesOpen() const
+{
+    int open = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(descriptors.filePath(fd)).startsWith(QLatin1String("/dev/hidraw")))
+            ++open;
+    }
+    return open;
+}
+
+// With the drawer closed the window reads no input report: no node beyond
+// the one it talks to is open, and the page has no reader.
+void TestKernelGuest::drawerClosedReadsNothing()
+{
+    if (m_frontend.state() != QProcess::NotRunning)
+        QVERIFY(stopFrontend());
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    QVERIFY(!m_form->isDrawerOpen());
+    QVERIFY(startSweepingStick());
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs); // the read on connection
+    // Both nodes are on the bus before the page looks for them.
+    TRY_VERIFY_WITH_TIMEOUT(
+        nodesOfStick(m_form->HidCtl->backend().devices(), m_form->Joystick.Device->info()).size() == 2, kPlugTimeoutMs);
+    // The window keeps the nodes it looked at; the drawer adds none.
+    m_nodesOpenWithDrawerClosed = hidrawNodesOpen();
+    QVERIFY(sweep());
+    QTest::qWait(200); // reports a closed drawer must not read
+    QVERIFY(!livePage()->isReading());
+    QVERIFY(livePage()->nodes().empty());
+    QCOMPARE(hidrawNodesOpen(), m_nodesOpenWithDrawerClosed);
+}
+
+// Opened by its toggle, the drawer's Live page reads both nodes of the
+// stick and shows the last report of a sweep, sending nothing.
+void TestKernelGuest::liveAxesShowTheSweep()
+{
+    const QStringList codes = frontendState().codes;
+    click("drawerToggle");
+    QVERIFY(m_form->isDrawerOpen());
+    QVERIFY(livePage()->isVisible());
+    QVERIFY(livePage()->isReading());
+    QCOMPARE(livePage()->nodes().size(), std::size_t{2});
+    QCOMPARE(hidrawNodesOpen(), m_nodesOpenWithDrawerClosed + 2);
+
+    QVERIFY(sweep());
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (liveValue("Rz") != kLastSweepRz && waited.elapsed() < kPlugTimeoutMs)
+            QTest::qWait(10);
+    }
+    QVERIFY2(liveValue("Rz") == kLastSweepRz, qPrintable(liveState()));
+    // The joystick-only node: the one the window does not talk to.
+    const std::string configuration = m_form->Joystick.Device->info().path;
+    const auto other = std::find_if(livePage()->nodes().begin(), livePage()->nodes().end(),
+                                    [&](const auto &node) { return node->path() != configuration; });
+    QVERIFY(other != livePage()->nodes().end());
+    TRY_COMPARE_WITH_TIMEOUT((*other)->axisValue(0), std::optional<std::int64_t>(kLastSweepOtherX), kPlugTimeoutMs);
+    QVERIFY(livePage()->statusText().isEmpty());
+    QCOMPARE(frontendState().codes, codes);
+}
+
+// Another program holding the stick, as qorvanectl does around its
+// frames, holds up no input report: the page moves through the sweep.
+void TestKernelGuest::liveAxesMoveWhileAnotherProgramHoldsTheStick()
+{
+    const QStringList codes = frontendState().codes;
+    NodeHolder holder(QString::fromStdString(m_form->Joystick.Device->info().path), 60);
+    QVERIFY(holder.waitUntilLocked(kPlugTimeoutMs));
+    QVERIFY(sweep());
+    QSet<qlonglong> seen;
+    QElapsedTimer waited;
+    waited.start();
+    while (liveValue("Rz") != kLastSweepRz || seen.size() < 2) {
+        if (const std::optional<qlonglong> value = liveValue("Rz"))
+            seen.insert(*value);
+        if (waited.elapsed() > kPlugTimeoutMs)
+            break;
+        QTest::qWait(5);
+    }
+    QCOMPARE(liveValue("Rz"), std::optional<qlonglong>(kLastSweepRz));
+    QVERIFY2(seen.size() >= 2, "the page did not move during the sweep");
+    QCOMPARE(frontendState().codes, codes);
+}
+
+// The stick leaving greys the page out, with its last values and a word on
+// why; plugged back in, the page reads it again.
+void TestKernelGuest::liveAxesGreyOutWhenUnpluggedAndResume()
+{
+    QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!livePage()->isReading(), kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 1, kPlugTimeoutMs);
+    QVERIFY(livePage()->statusText().contains(QStringLiteral("gone")));
+    const QList<LiveAxisBar *> bars = livePage()->findChildren<LiveAxisBar *>();
+    QVERIFY(!bars.isEmpty() && !bars.constFirst()->isEnabled());
+    QCOMPARE(liveValue("Rz"), std::optional<qlonglong>(kLastSweepRz));
+    QVERIFY(hidrawNodesOpen() <= m_nodesOpenWithDrawerClosed);
+
+    QVERIFY(startSweepingStick());
+    TRY_COMPARE_WITH_TIMEOUT(connectionLight(), 0, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(livePage()->isReading(), kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs);
+    // The other node may come onto the bus a moment after the first; the
+    // page takes it in when the window learns of it.
+    TRY_COMPARE_WITH_TIMEOUT(livePage()->nodes().size(), std::size_t{2}, kPlugTimeoutMs);
+    QVERIFY(livePage()->statusText().isEmpty());
+    QVERIFY(livePage()->findChildren<LiveAxisBar *>().constFirst()->isEnabled());
+    QVERIFY(!liveValue("Rz")); // a new stick: nothing shown before its first report
+    QVERIFY(sweep());
+    TRY_COMPARE_WITH_TIMEOUT(liveValue("Rz"), std::optional<qlonglong>(kLastSweepRz), kPlugTimeoutMs);
+}
+
+void TestKernelGuest::closingTheDrawerLetsGoOfTheNodes()
+{
+    QTest::keyClick(m_form.get(), Qt::Key_F9);
+    QVERIFY(!m_form->isDrawerOpen());
+    QVERIFY(!livePage()->isReading());
+    QCOMPARE(hidrawNodesOpen(), m_nodesOpenWithDrawerClosed);
+    QVERIFY(stopFrontend());
 }
 
 void TestKernelGuest::cleanupTestCase()
