@@ -93,7 +93,8 @@ void TMainForm::setDrawerOpen(bool open)
     // whatever follows in the chain.
     if (!open && m_drawer->isAncestorOf(QApplication::focusWidget()))
         m_drawerToggle->setFocus(Qt::OtherFocusReason);
-    setFixedSize(width(), kClientHeight + (open ? Drawer::kHeight + ui->clientArea->y() : 0));
+    // The drawer reaches the window's bottom edge, over the log area.
+    setFixedSize(width(), kClientHeight + (open ? Drawer::kHeight : 0));
     m_drawer->setVisible(open);
     m_drawerToggle->setChecked(open);
     m_drawerToggle->setArrowType(open ? Qt::UpArrow : Qt::DownArrow);

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(f.form.isDrawerOpen());
         QVERIFY(f.form.drawer()->isVisible());
         QCOMPARE(f.form.width(), closed.width());
-        QCOMPARE(f.form.height(), closed.height() + Drawer::kHeight + 1);
+        QCOMPARE(f.form.height(), closed.height() + Drawer::kHeight);
         QCOMPARE(f.form.minimumSize(), f.form.maximumSize());
         QCOMPARE(f.form.drawer()->y(), TMainForm::kClientHeight);
         QCOMPARE(toggle->arrowType(), Qt::UpArrow);
@@ -105,7 +105,7 @@ private slots:
         {
             FormFixture f;
             QVERIFY(f.form.isDrawerOpen());
-            QCOMPARE(f.form.height(), TMainForm::kClientHeight + Drawer::kHeight + 1);
+            QCOMPARE(f.form.height(), TMainForm::kClientHeight + Drawer::kHeight);
             f.form.setDrawerOpen(false);
         }
         FormFixture f;
