@@ -4,6 +4,8 @@
 // translation could not reach it.
 #include "FormFixture.h"
 #include "HidDevice.h"
+#include "InputLayoutText.h"
+#include "LiveAxesPage.h"
 #include "QorvaneApplication.h"
 #include "StatusMessages.h"
 #include "TryMacros.h"
@@ -14,6 +16,8 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -75,6 +79,31 @@ void expectNoHistorySaid(const LanguageFixture &f)
 
 // The states the window goes through, each from a fresh window. Each says
 // what it must have reached, in whatever language is installed.
+// Opens the drawer for this scene alone: the next window starts with it
+// closed again.
+void openDrawer(LanguageFixture &f)
+{
+    f.form.setDrawerOpen(true);
+    QSettings(QCoreApplication::applicationName(), QCoreApplication::applicationName()).clear();
+}
+
+// A stick with every kind of field the Live page shows: two axes, a hat,
+// a throttle, eight buttons, its reports moved off centre. `vanishing`:
+// it leaves after them.
+MemoryHidBackend::DeviceTraits stickWithAxes(bool vanishing)
+{
+    MemoryHidBackend::DeviceTraits traits;
+    traits.inputDescriptor = bytes("05010904a101"
+                                   "09300931150026ff00750895028102"
+                                   "093915002507750495018142750495018103"
+                                   "050209bb150026ff00750895018102"
+                                   "05091901290815002501750195088102"
+                                   "c0");
+    traits.inputReports = {{0, 0x20, 0xE0, 0x03, 0xC0, 0x81}};
+    traits.vanishAfterInput = vanishing;
+    return traits;
+}
+
 struct Scene {
     const char *name;
     std::function<void(LanguageFixture &)> enter;
@@ -192,6 +221,25 @@ const std::vector<Scene> &scenes()
              f.click("sButton1");
              expectNoHistorySaid(f);
          }},
+        {"drawer open, no joystick",
+         [](LanguageFixture &f) {
+             openDrawer(f);
+             QVERIFY(!f.form.liveAxesPage()->statusText().isEmpty());
+         }},
+        {"Live page reading",
+         [](LanguageFixture &f) {
+             f.connectJoystick(stickWithAxes(false));
+             openDrawer(f);
+             TRY_VERIFY(!f.form.liveAxesPage()->nodes().empty()
+                        && f.form.liveAxesPage()->nodes()[0]->axisValue(0).has_value());
+         }},
+        {"Live page, the stick gone",
+         [](LanguageFixture &f) {
+             f.connectJoystick(stickWithAxes(true));
+             openDrawer(f);
+             TRY_VERIFY(!f.form.liveAxesPage()->isReading());
+             QVERIFY(!f.form.liveAxesPage()->statusText().isEmpty());
+         }},
     };
     return all;
 }
@@ -210,8 +258,9 @@ QList<QWidget *> placedWidgets(const TMainForm &window)
 
 // Where a user sees `widget`, in its parent's coordinates: nothing of a
 // hidden one, of one below the window's edge with the log, or of one that
-// the widgets stacked above it cover. Each editor has a caption, and those
-// of the lower rows lie beneath the editors above them.
+// the widgets stacked above it, or above one of its parents, cover: each
+// editor has a caption, and those of the lower rows lie beneath the editors
+// above them; the open drawer lies over the log area.
 QRegion seenRegion(const QWidget *widget, const QWidget *window)
 {
     if (!widget->isVisibleTo(window))
@@ -219,11 +268,14 @@ QRegion seenRegion(const QWidget *widget, const QWidget *window)
     const QWidget *parent = widget->parentWidget();
     const QRect windowInParent(parent->mapFrom(window, QPoint()), window->size());
     QRegion seen = QRegion(widget->geometry()) & windowInParent;
-    const QObjectList &stack = parent->children(); // bottom to top
-    for (qsizetype above = stack.indexOf(widget) + 1; above < stack.size(); ++above) {
-        const auto *sibling = qobject_cast<const QWidget *>(stack[above]);
-        if (sibling && sibling->isVisibleTo(window))
-            seen -= sibling->geometry();
+    for (const QWidget *level = widget; level != window && level->parentWidget(); level = level->parentWidget()) {
+        const QWidget *levelParent = level->parentWidget();
+        const QObjectList &stack = levelParent->children(); // bottom to top
+        for (qsizetype above = stack.indexOf(level) + 1; above < stack.size(); ++above) {
+            const auto *sibling = qobject_cast<const QWidget *>(stack[above]);
+            if (sibling && sibling->isVisibleTo(window))
+                seen -= QRect(parent->mapFrom(levelParent, sibling->pos()), sibling->size());
+        }
     }
     return seen;
 }
@@ -406,8 +458,11 @@ private slots:
         QCoreApplication::installTranslator(&catalogue);
         lookUpCoreSentencesInWindowCatalogue();
         QStringList unmarked;
+        // The Live page names an axis as the stick's descriptor does: its
+        // letters (X, Rz) are the same in every language.
+        const QRegularExpression axisLetters(QStringLiteral("^(R?[XYZ]|V[xyz]|Vbr[xyz]|Vno)(#[0-9]+)?$"));
         const auto check = [&](const char *scene, const QString &what, const QString &text) {
-            if (!text.trimmed().isEmpty() && !MarkingCatalogue::marked(text))
+            if (!text.trimmed().isEmpty() && !MarkingCatalogue::marked(text) && !axisLetters.match(text).hasMatch())
                 unmarked << QStringLiteral("%1: %2 \"%3\"").arg(QString::fromLatin1(scene), what, text);
         };
         for (const Scene &scene : scenes()) {
