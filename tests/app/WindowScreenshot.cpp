@@ -105,6 +105,8 @@ int main(int argc, char *argv[])
     QPixmap shot(window.size() + QSize(2, 2));
     shot.fill(Qt::black);
     QPainter(&shot).drawPixmap(1, 1, window.grab());
+    // The next screenshot starts with the drawer closed again.
+    window.setDrawerOpen(false);
     if (!shot.save(file)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
         return 1;
