@@ -75,9 +75,12 @@ state=""
 state_value() { sed -n "s/^$1 //p" "$state" 2>/dev/null; }
 codes() { state_value codes; }
 
+# Further arguments of the emulator for the next plug.
+plug_args=""
 plug() {
     state=/run/$1.state
-    "$QORVANE_FRONTEND" --state "$state" --frame-log "/run/$1.frames" >"/run/$1.frontend.log" 2>&1 &
+    # shellcheck disable=SC2086 # the arguments are words
+    "$QORVANE_FRONTEND" --state "$state" --frame-log "/run/$1.frames" $plug_args >"/run/$1.frontend.log" 2>&1 &
     frontend_pid=$!
 }
 unplug() {
@@ -136,6 +139,7 @@ expect_codes() {
         check_failed "$what: the joystick received '$(codes)', wanted '$wanted'"
     fi
 }
+window_size() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 screenshot() {
     import -window "$window" "/run/$1.png" 2>/dev/null || { check_failed "no screenshot $1"; return; }
     echo "WINDOW-SCREENSHOT-BEGIN $1"
@@ -217,7 +221,7 @@ scenario() {
     echo "$check_tag: figure: $name: the window came up $(($(date +%s) - started)) s after its start"
     wine_processes | sed "s/^/$check_tag: note: $name: /"
     pass "$name: the window's title is exactly '$title'"
-    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    size=$(window_size)
     if [ "$size" = 785x171 ]; then pass "$name: its client area is 785x171"; else check_failed "$name: its client area is $size"; fi
 
     # Plugged once the window is up, as a user who starts it first does; a
@@ -252,11 +256,48 @@ scenario() {
         check_failed "$name: after Default the joystick holds $(state_value table)"
     fi
 
-    # Unplugged and plugged back in while the window is open.
+    # Unplugged and plugged back in while the window is open, now as a
+    # stick whose configuration node reports its axes too.
     unplug
     expect_light connection grey 60 "$name, unplugged"
+    plug_args="--axes --sweep 20000"
     plug_into_window "$name-2" 60 "$name, plugged in again"
+    plug_args=""
     expect_light connection green 30 "$name, connected again"
+
+    # F9 opens the drawer below the grid, whose Live page follows the
+    # stick's sweep while nothing is sent; F9 closes it again.
+    click_editor 0 0
+    xdotool key F9
+    if wait_until 30 '[ "$(window_size)" = 785x461 ]'; then
+        pass "$name: F9 opened the drawer (785x461)"
+    else
+        check_failed "$name: after F9 the window is $(window_size)"
+    fi
+    # Two pictures a second apart, well inside the sweep's 20 s, once the
+    # window has drawn the drawer (Wine takes a moment to paint the new part).
+    kill -USR1 "$frontend_pid"
+    sleep 2
+    import -window "$window" "/run/$name-live-earlier.png" 2>/dev/null
+    sleep 1
+    screenshot "$name-live"
+    for shot in live-earlier live; do
+        convert "/run/$name-$shot.png" -crop 760x280+12+175 +repage "/run/$name-$shot-page.png" 2>/dev/null
+    done
+    moved=$(compare -metric AE "/run/$name-live-earlier-page.png" "/run/$name-live-page.png" null: 2>&1)
+    if [ "${moved%% *}" -gt 0 ] 2>/dev/null; then
+        pass "$name: the Live page moved with the sweep ($moved pixels changed in a second)"
+    else
+        check_failed "$name: the Live page did not move during the sweep ($moved)"
+    fi
+    wait_until 60 'grep -q "swept" "/run/$name-2.frontend.log"'
+    expect_codes "0010 0012" 10 "$name, the Live page read the sweep"
+    xdotool key F9
+    if wait_until 30 '[ "$(window_size)" = 785x171 ]'; then
+        pass "$name: F9 closed the drawer (785x171)"
+    else
+        check_failed "$name: after the second F9 the window is $(window_size)"
+    fi
 
     click_bootloader
     expect_codes "0010 0012 0010 001c 0058" 60 "$name, Bootloader"
