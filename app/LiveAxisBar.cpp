@@ -102,6 +102,12 @@ QSize LiveAxisBar::sizeHint() const
     return {valueWidth() + 12 * height, height};
 }
 
+QSize LiveAxisBar::minimumSizeHint() const
+{
+    const int height = fontMetrics().height() + 6;
+    return {valueWidth() + 4 * height, height};
+}
+
 void LiveAxisBar::announceChange()
 {
     const std::optional<std::int64_t> now = value();

@@ -27,7 +27,9 @@ public:
     QString valueText() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The bar gives way to long names and texts beside it, down to a third
+    // of its length.
+    QSize minimumSizeHint() const override;
 
     // Tells a screen reader that the value changed, if it did since it was
     // last told.
