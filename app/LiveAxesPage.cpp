@@ -5,11 +5,13 @@
 #include "LiveInput.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -77,6 +79,12 @@ public:
             setAccessibleDescription(text);
     }
 
+    void refresh()
+    {
+        if (direction() != m_shown)
+            update();
+    }
+
     QSize sizeHint() const override
     {
         const int height = fontMetrics().height() + 6;
@@ -100,6 +108,7 @@ protected:
         painter.setBrush(palette().color(group, QPalette::Base));
         painter.drawEllipse(dial);
         const HatDirection pointing = direction();
+        m_shown = pointing;
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette().color(group, QPalette::Highlight));
         QPointF mark = dial.center();
@@ -123,6 +132,7 @@ protected:
 private:
     const LiveNode &m_node;
     std::size_t m_axis;
+    HatDirection m_shown = HatDirection::Centred;
 };
 
 // The buttons as numbered lights, lit while down, in lines as wide as the
@@ -159,6 +169,12 @@ public:
             setAccessibleDescription(text);
     }
 
+    void refresh()
+    {
+        if (down() != m_shown)
+            update();
+    }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
@@ -179,6 +195,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+        m_shown = down();
         const int perLine = std::max(1, width() / pitch());
         QFont small = font();
         small.setPixelSize(std::max(8, lightSize() * 9 / 16));
@@ -204,8 +221,16 @@ protected:
 private:
     int lightSize() const { return fontMetrics().height() + 5; }
     int pitch() const { return lightSize() + 4; }
+    std::vector<bool> down() const
+    {
+        std::vector<bool> states(m_node.layout().buttons.size());
+        for (std::size_t button = 0; button < states.size(); ++button)
+            states[button] = m_node.buttonDown(button);
+        return states;
+    }
 
     const LiveNode &m_node;
+    std::vector<bool> m_shown;
 };
 
 } // namespace
@@ -253,17 +278,32 @@ public:
         }
         for (int column = 0; column < kBarColumns; ++column)
             grid->setColumnStretch(column * 2 + 1, 1);
+        for (QWidget *shown : findChildren<QWidget *>())
+            shown->installEventFilter(this);
     }
 
     std::vector<LiveAxisBar *> bars;
     std::vector<HatView *> hats;
     ButtonLights *lights = nullptr;
 
-protected:
-    void paintEvent(QPaintEvent *event) override
+    // Repaints what shows other values than its node holds now, and only
+    // that: the names and the frame stay as they are.
+    void refresh()
     {
-        QGroupBox::paintEvent(event);
-        m_page->nodePainted(m_index);
+        for (LiveAxisBar *bar : bars)
+            bar->refresh();
+        for (HatView *hat : hats)
+            hat->refresh();
+        if (lights)
+            lights->refresh();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_page->nodePainted(m_index);
+        return QGroupBox::eventFilter(watched, event);
     }
 
 private:
@@ -502,10 +542,12 @@ void LiveAxesPage::reportRead(std::size_t node, const InputReading &reading)
     m_unpainted[node] = Clock::now();
     m_changed[node] = true;
     // A report after a quiet while is painted at once; the rest of a burst
-    // waits for the next frame, which paints the newest of them.
-    if (!m_frame->isActive()) {
+    // wait in the system's queue for the next frame, which takes them all
+    // and paints the newest.
+    if (!m_frame->isActive() && !m_inFrame) {
         const qint64 sinceFrame = m_sinceFrame.isValid() ? m_sinceFrame.elapsed() : frameIntervalMs();
         m_frame->start(static_cast<int>(std::max<qint64>(0, frameIntervalMs() - sinceFrame)));
+        m_input->holdBack();
     }
 }
 
@@ -517,10 +559,18 @@ int LiveAxesPage::frameIntervalMs() const
 
 void LiveAxesPage::paintFrame()
 {
+    if (m_input) {
+        m_inFrame = true;
+        QPointer<LiveInput> input(m_input);
+        input->resume();
+        m_inFrame = false;
+        if (!input)
+            return;
+    }
     m_sinceFrame.start();
     for (std::size_t node = 0; node < m_views.size(); ++node) {
         if (m_changed[node])
-            m_views[node]->update();
+            m_views[node]->refresh();
         m_changed[node] = false;
     }
 }
@@ -528,12 +578,14 @@ void LiveAxesPage::paintFrame()
 void LiveAxesPage::readFailed(std::size_t, const HidResult &failure)
 {
     // Stopped from within one of the reader's own signals: it goes once the
-    // signal has returned.
+    // signal has returned. Another node may fail in the same turn.
+    if (!m_input)
+        return;
+    m_input->deleteLater();
+    m_input = nullptr;
     m_announcer->stop();
     m_frame->stop();
     paintFrame();
-    m_input->deleteLater();
-    m_input = nullptr;
     if (failure.status == HidStatus::DeviceGone)
         showGone(tr("The joystick has gone. Its last values are shown until it comes back."));
     else

@@ -93,5 +93,6 @@ private:
     QTimer *m_frame = nullptr;
     QElapsedTimer m_sinceFrame;
     std::vector<bool> m_changed;
+    bool m_inFrame = false; // taking what waited before painting
     PaintObserver m_paintObserver;
 };

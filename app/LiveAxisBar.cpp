@@ -108,6 +108,12 @@ QSize LiveAxisBar::minimumSizeHint() const
     return {valueWidth() + 4 * height, height};
 }
 
+void LiveAxisBar::refresh()
+{
+    if (value() != m_shown)
+        update();
+}
+
 void LiveAxisBar::announceChange()
 {
     const std::optional<std::int64_t> now = value();
@@ -126,6 +132,7 @@ void LiveAxisBar::paintEvent(QPaintEvent *)
     const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
     const QPalette &colours = palette();
 
+    m_shown = value();
     const int textWidth = valueWidth();
     painter.setPen(colours.color(group, QPalette::WindowText));
     painter.drawText(QRect(0, 0, textWidth - fontMetrics().horizontalAdvance(QLatin1Char(' ')), height()),

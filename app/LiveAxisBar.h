@@ -31,6 +31,8 @@ public:
     // of its length.
     QSize minimumSizeHint() const override;
 
+    // Repaints the bar if its node holds a value other than the one shown.
+    void refresh();
     // Tells a screen reader that the value changed, if it did since it was
     // last told.
     void announceChange();
@@ -47,4 +49,5 @@ private:
     const LiveNode &m_node;
     std::size_t m_axis;
     std::optional<std::int64_t> m_announced;
+    std::optional<std::int64_t> m_shown;
 };

@@ -8,8 +8,8 @@
 namespace {
 // At most this many reports are taken at one wake-up, so that a node that
 // reports faster than we read cannot hold up the event loop; the rest wait
-// for the next turn of the loop.
-constexpr int kReportsPerWakeUp = 64;
+// for the next turn of the loop. hidraw queues 64 a reader.
+constexpr int kReportsPerWakeUp = 128;
 // How long a waiting thread's read lasts before it looks whether to stop:
 // the longest that hiding the page may take.
 constexpr std::chrono::milliseconds kStopCheck{50};
@@ -43,7 +43,32 @@ LiveInput::~LiveInput()
     }
 }
 
-void LiveInput::readWaiting(std::size_t node)
+void LiveInput::holdBack()
+{
+    m_held = true;
+    for (Node &entry : m_nodes) {
+        if (entry.notifier)
+            entry.notifier->setEnabled(false);
+    }
+}
+
+void LiveInput::resume()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    for (std::size_t node = 0; node < m_nodes.size(); ++node) {
+        Node &entry = m_nodes[node];
+        if (!entry.notifier)
+            continue;
+        // A handler may end the reading (the stick gone) and this object.
+        if (!readWaiting(node))
+            return;
+        entry.notifier->setEnabled(!m_held);
+    }
+}
+
+bool LiveInput::readWaiting(std::size_t node)
 {
     Node &entry = m_nodes[node];
     InputReading reading;
@@ -53,12 +78,13 @@ void LiveInput::readWaiting(std::size_t node)
             // A node that has gone stays readable: stop watching it.
             entry.notifier->setEnabled(false);
             emit readFailed(node, read);
-            return;
+            return false;
         }
         if (read.transferred == 0)
-            return;
+            return true;
         emit reportRead(node, reading);
     }
+    return true;
 }
 
 void LiveInput::waitForReports(std::size_t node)

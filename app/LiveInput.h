@@ -29,6 +29,13 @@ public:
     const InputLayout &layout(std::size_t node) const { return m_nodes[node].reader->layout(); }
     std::size_t nodeCount() const { return m_nodes.size(); }
 
+    // Where the event loop watches the nodes: stops watching until
+    // resume(), so that the reports of a burst wait in the system's queue
+    // (64 a node on Linux) instead of waking the loop one by one.
+    void holdBack();
+    // Takes every report that waits now, then watches again.
+    void resume();
+
 signals:
     void reportRead(std::size_t node, const InputReading &reading);
     // The node can no longer be read: the stick has gone, as a rule.
@@ -40,9 +47,11 @@ private:
         QSocketNotifier *notifier = nullptr;
         QThread *waiter = nullptr;
     };
-    void readWaiting(std::size_t node);
+    // False once reading the node failed.
+    bool readWaiting(std::size_t node);
     void waitForReports(std::size_t node);
 
     std::vector<Node> m_nodes;
     std::atomic<bool> m_stopping{false};
+    bool m_held = false;
 };
