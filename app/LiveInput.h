@@ -26,9 +26,6 @@ public:
     explicit LiveInput(std::vector<std::unique_ptr<HidInputReader>> readers, QObject *parent = nullptr);
     ~LiveInput() override;
 
-    const InputLayout &layout(std::size_t node) const { return m_nodes[node].reader->layout(); }
-    std::size_t nodeCount() const { return m_nodes.size(); }
-
     // Where the event loop watches the nodes: stops watching until
     // resume(), so that the reports of a burst wait in the system's queue
     // (64 a node on Linux) instead of waking the loop one by one.
