@@ -239,7 +239,9 @@ private:
 class LiveAxesPage::NodeView : public QGroupBox {
 public:
     NodeView(LiveAxesPage *page, std::size_t index, const LiveNode &node)
-        : QGroupBox(QString::fromStdString(node.path()))
+        // A Windows path holds ampersands, which a title would take for
+        // the mark of a shortcut key.
+        : QGroupBox(QString::fromStdString(node.path()).replace(u'&', QStringLiteral("&&")))
         , m_page(page)
         , m_index(index)
     {
