@@ -24,22 +24,7 @@ int restoreDefaults(CommandContext &context, JoystickSession &joystick, const Bl
         return ExitDone;
     }
     const BlockReadResult restored = restoreDefaultsAndReadBack(context, joystick, &current);
-    const std::vector<ValueChange> changes = changesBetween(current.table, restored.table);
-    if (!changes.empty())
-        printChanges(context.out, changes);
-    const std::string joystickText = describeJoystick(joystick.info());
-    if (changes.empty()) {
-        // TRANSLATORS: %1 names the joystick, its IDs and its device node.
-        context.err << withArguments(translated("restored the defaults of %1 and read them back: no value changed"),
-                                     {joystickText});
-    } else {
-        const std::string restoredText =
-            // TRANSLATORS: %1 names the joystick, its IDs and its device node; %2 is how many values changed.
-            translatedCount("restored the defaults of %1 and read them back: %2 changed",
-                            "restored the defaults of %1 and read them back: %2 changed", changes.size());
-        context.err << withArguments(restoredText, {joystickText, std::to_string(changes.size())});
-    }
-    context.err << '\n';
+    reportReadBack(context, joystick.info(), Written::Defaults, changesBetween(current.table, restored.table));
     return ExitDone;
 }
 
