@@ -3,8 +3,8 @@
 // overwrites first, so that a second undo returns to where the first began.
 #include "CommandFailure.h"
 #include "CommandHistory.h"
-#include "CommandStick.h"
 #include "Commands.h"
+#include "JoystickSession.h"
 #include "TextOutput.h"
 #include "Translation.h"
 #include "WriteAndReadBack.h"
@@ -30,13 +30,12 @@ int restoreDefaults(CommandContext &context, JoystickSession &joystick, const Bl
 
 } // namespace
 
-int runUndo(CommandContext &context)
+int runUndo(CommandContext &context, JoystickSession &joystick)
 {
-    // The joystick is held (StickNeed::HeldWriteSession) from before the
-    // history is read until the write made from it has been read back, so
-    // that no other Qorvane program writes in between. The read settles an
-    // entry whose write the joystick left during, which may leave none.
-    JoystickSession &joystick = context.stick.session();
+    // The joystick is held (SessionKind::HeldWrite) from before the history
+    // is looked at until the write made from it has been read back, so that
+    // no other Qorvane program writes in between. The read settles an entry
+    // whose write the joystick left during, which may leave none.
     const std::string joystickText = describeJoystick(joystick.info());
     if (context.history.isEmpty(joystick.info())) {
         // TRANSLATORS: %1 names the joystick, its IDs and its device node.
