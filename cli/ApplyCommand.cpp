@@ -51,21 +51,21 @@ ProfileValues readAssignmentWords(const std::vector<std::string> &words)
     return *reading.values;
 }
 
-int apply(CommandContext &context, const ProfileValues &wanted)
+int apply(CommandContext &context, CommandStick &stick, const ProfileValues &wanted)
 {
-    JoystickSession &joystick = context.stick.session();
+    JoystickSession &joystick = stick.session();
     const BlockReadResult current = joystick.readBlock();
     return writeSettings(context, joystick, current, withValues(current.table, wanted));
 }
 
 } // namespace
 
-int runLoad(CommandContext &context)
+int runLoad(CommandContext &context, CommandStick &stick)
 {
-    return apply(context, readProfileFile(context.invocation.file));
+    return apply(context, stick, readProfileFile(context.invocation.file));
 }
 
-int runSet(CommandContext &context)
+int runSet(CommandContext &context, CommandStick &stick)
 {
-    return apply(context, readAssignmentWords(context.invocation.assignments));
+    return apply(context, stick, readAssignmentWords(context.invocation.assignments));
 }

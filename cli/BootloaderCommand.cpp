@@ -9,16 +9,6 @@
 
 namespace {
 
-// Whether this appearance of the joystick is still on the bus. A joystick
-// that restarts into its bootloader comes back, if at all, as a new device.
-bool stillPresent(HidBackend &backend, const HidDeviceInfo &joystick)
-{
-    backend.processChanges();
-    const std::vector<HidDeviceInfo> devices = backend.devices();
-    return std::any_of(devices.begin(), devices.end(),
-                       [&](const HidDeviceInfo &device) { return device.instanceKey == joystick.instanceKey; });
-}
-
 std::string whatItDoes()
 {
     // TRANSLATORS: Said below "bootloader needs --yes", on lines of at most 85 columns. "qorvanectl save
@@ -44,12 +34,12 @@ std::string indentedBelow(const std::string &text)
 
 } // namespace
 
-int runBootloader(CommandContext &context)
+int runBootloader(CommandContext &context, CommandStick &stick)
 {
     if (!context.invocation.yes)
         throw badInput(translated("bootloader needs --yes; nothing was sent.") + indentedBelow(whatItDoes()));
-    JoystickSession &joystick = context.stick.session();
-    const HidResult lost = joystick.bootloader([&] { return stillPresent(context.backend, joystick.info()); });
+    JoystickSession &joystick = stick.session();
+    const HidResult lost = joystick.bootloader();
     if (!lost) {
         // TRANSLATORS: %1 is the system's own words for what became of the last transfer.
         context.err << withArguments(translated("the joystick left the bus before its last transfer was through (%1)"),

@@ -1,27 +1,47 @@
 #include "CommandStick.h"
 
 #include "CommandHistory.h"
+#include "DeviceFilter.h"
+#include "HidFailure.h"
 #include "StickChoice.h"
+#include "Translation.h"
 
-#include <stdexcept>
+#include <ostream>
 
 namespace {
 
-bool needsSession(StickNeed need)
-{
-    return need == StickNeed::Session || need == StickNeed::WriteSession || need == StickNeed::HeldWriteSession;
-}
-
-bool keepsWrite(StickNeed need)
-{
-    return need == StickNeed::WriteSession || need == StickNeed::HeldWriteSession;
-}
+constexpr StepSentences kOpening{
+    translatedLater("the joystick went away while opening it"),
+    // TRANSLATORS: %1 is the joystick's device node (/dev/hidraw3).
+    translatedLater("the joystick at %1: opening it failed"),
+};
 
 } // namespace
 
-CommandStick::CommandStick(StickNeed need, const Invocation &invocation, HidBackend &backend, PauseFunction pause,
+StickInput openStickInput(HidBackend &backend, const std::string &device, std::ostream &err)
+{
+    StickInput input{selectJoystick(backend, device), {}};
+    for (const HidDeviceInfo &node : nodesOfStick(backend.devices(), input.joystick)) {
+        HidResult opened;
+        std::unique_ptr<HidInputReader> reader = backend.openInput(node, &opened);
+        if (!reader) {
+            if (opened.status != HidStatus::TransferFailed)
+                throw hidFailure(opened, node.path, kOpening);
+            // TRANSLATORS: %1 is a device node of the joystick (/dev/hidraw4) that watch does not read, %2 the
+            // system's own words for why.
+            err << withArguments(translated("leaving out %1: %2"), {node.path, opened.detail}) << '\n';
+            continue;
+        }
+        if (reader->layout().axes.empty() && reader->layout().buttons.empty())
+            continue;
+        input.nodes.push_back({node.path, std::move(reader)});
+    }
+    return input;
+}
+
+CommandStick::CommandStick(SessionKind kind, const Invocation &invocation, HidBackend &backend, PauseFunction pause,
                            StickTurn::Wait turnWait, const CommandHistory &history)
-    : m_need(need)
+    : m_kind(kind)
     , m_invocation(invocation)
     , m_backend(backend)
     , m_pause(std::move(pause))
@@ -30,36 +50,20 @@ CommandStick::CommandStick(StickNeed need, const Invocation &invocation, HidBack
 {
 }
 
-void CommandStick::getReady()
+JoystickSession &CommandStick::session()
 {
-    if (m_need == StickNeed::None)
-        return;
     if (!m_chosen)
         m_chosen = selectJoystick(m_backend, m_invocation.device);
-    if (!needsSession(m_need))
-        return;
-    if (keepsWrite(m_need) && !m_invocation.dryRun && !m_historyPrepared) {
+    if (m_kind != SessionKind::Plain && !m_invocation.dryRun && !m_historyPrepared) {
         m_history.prepare(*m_chosen);
         m_historyPrepared = true;
     }
-    if (!m_session)
+    if (!m_session) {
+        if (const HidResult access = m_backend.checkAccess(*m_chosen); !access)
+            throw hidFailure(access, m_chosen->path, kOpening);
         m_session.emplace(m_backend, *m_chosen, m_pause, m_turnWait, m_history);
-    if (m_need == StickNeed::HeldWriteSession)
+    }
+    if (m_kind == SessionKind::HeldWrite)
         m_session->takeTurn();
-}
-
-const HidDeviceInfo &CommandStick::chosen()
-{
-    if (m_need == StickNeed::None)
-        throw std::logic_error(std::string(m_invocation.command->name) + " needs no joystick");
-    getReady();
-    return *m_chosen;
-}
-
-JoystickSession &CommandStick::session()
-{
-    if (!needsSession(m_need))
-        throw std::logic_error(std::string(m_invocation.command->name) + " needs no session on the joystick");
-    getReady();
     return *m_session;
 }

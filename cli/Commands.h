@@ -4,21 +4,22 @@
 // file that defines its run function, a declaration below and a row in the
 // table (Commands.cpp). The command line, the help and the shell completion
 // are all read from the table, and so is what each command needs of the
-// joystick, which the dispatcher gets ready for it (CommandStick.h).
-
-#include "HidBackend.h"
-
-class CommandHistory;
-class CommandStick;
+// joysticks, which the dispatcher gets ready and hands to it (StickNeed).
 
 #include <cstddef>
 #include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+class CommandHistory;
+class CommandStick;
+class JoystickSession;
 struct CommandDefinition;
+struct ListedJoystick;
+struct StickInput;
 
 // What the user asked for.
 struct Invocation {
@@ -33,10 +34,10 @@ struct Invocation {
     std::vector<std::string> assignments; // set
 };
 
+// What every command is given. Of the joysticks it gets only what its row
+// names, beside this.
 struct CommandContext {
     const Invocation &invocation;
-    HidBackend &backend;
-    CommandStick &stick; // the joystick, as the command's row says
     const CommandHistory &history;
     std::ostream &out; // data
     std::ostream &err; // messages
@@ -56,47 +57,65 @@ struct CommandOption {
     bool Invocation::*flag = nullptr;
 };
 
-// What a command needs of the joystick.
-enum class StickNeed {
-    None,             // no joystick at all
-    Chosen,           // the joystick the command line names, unopened
-    Session,          // a session on it (JoystickSession), its access checked
-    WriteSession,     // a Session for a write the history keeps: unless it is a dry run, the history's
-                      // folder is made before the joystick is opened, so that a history that cannot
-                      // be kept stops the command before the first frame
-    HeldWriteSession, // a WriteSession whose turn on the joystick is taken before the command runs
+// How a session on the chosen joystick (JoystickSession) is got ready.
+enum class SessionKind {
+    Plain,     // its access checked
+    Write,     // for a write the history keeps: unless it is a dry run, the history's folder is made
+               // before the joystick is opened, so that a history that cannot be kept stops the
+               // command before the first frame
+    HeldWrite, // a Write whose turn on the joystick is taken before the command runs
 };
 
-// When the dispatcher gets the joystick ready.
-enum class StickWhen {
-    BeforeRun,   // before the command runs
-    CommandAsks, // when the command first asks for it, after checking its own input: input that
-                 // is wrong is said without looking for a joystick
+// What a command needs of the joysticks: one of the kinds below, each
+// holding the run function that is handed what it names. The dispatcher
+// gets that ready, as far as the kind goes and no further, and a command
+// has no other way to the joysticks: one that needs none is given none. A
+// run function returns the exit code of a command that did its job (0) and
+// throws a CommandFailure for anything else.
+struct NeedsNothing {
+    int (*run)(CommandContext &context);
 };
+// The joysticks connected now, none chosen or opened.
+struct NeedsJoystickList {
+    int (*run)(CommandContext &context, const std::vector<ListedJoystick> &joysticks);
+};
+// The input nodes of the joystick the command line names, open for
+// reading; nothing is sent to it and no turn on it is taken.
+struct NeedsInputNodes {
+    int (*run)(CommandContext &context, StickInput &input);
+};
+// A session on the joystick the command line names, before the command runs.
+struct NeedsSession {
+    SessionKind kind;
+    int (*run)(CommandContext &context, JoystickSession &joystick);
+};
+// A session got ready when the command first asks for it, after checking
+// its own input: input that is wrong is said without looking for a joystick.
+struct NeedsSessionWhenAsked {
+    SessionKind kind;
+    int (*run)(CommandContext &context, CommandStick &stick);
+};
+using StickNeed = std::variant<NeedsNothing, NeedsJoystickList, NeedsInputNodes, NeedsSession, NeedsSessionWhenAsked>;
 
 struct CommandDefinition {
     const char *name;
     const char *help; // as CommandOption::help
     std::vector<CommandOption> options;
-    StickNeed stickNeed;
-    StickWhen stickWhen;
-    // Returns the exit code of a command that did its job (0) and throws a
-    // CommandFailure for anything else.
-    int (*run)(CommandContext &context);
+    StickNeed need;
 };
 
 // In the order the help lists them.
 std::span<const CommandDefinition> commands();
 const CommandDefinition *findCommand(std::string_view name);
 
-int runList(CommandContext &context);
-int runShow(CommandContext &context);
-int runSave(CommandContext &context);
-int runLoad(CommandContext &context);
-int runSet(CommandContext &context);
-int runDefaults(CommandContext &context);
-int runHistory(CommandContext &context);
-int runUndo(CommandContext &context);
-int runBootloader(CommandContext &context);
+int runList(CommandContext &context, const std::vector<ListedJoystick> &joysticks);
+int runShow(CommandContext &context, JoystickSession &joystick);
+int runSave(CommandContext &context, JoystickSession &joystick);
+int runLoad(CommandContext &context, CommandStick &stick);
+int runSet(CommandContext &context, CommandStick &stick);
+int runDefaults(CommandContext &context, JoystickSession &joystick);
+int runHistory(CommandContext &context, JoystickSession &joystick);
+int runUndo(CommandContext &context, JoystickSession &joystick);
+int runBootloader(CommandContext &context, CommandStick &stick);
 int runUdevRule(CommandContext &context);
-int runWatch(CommandContext &context);
+int runWatch(CommandContext &context, StickInput &input);

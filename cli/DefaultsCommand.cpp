@@ -1,15 +1,14 @@
 #include "CommandFailure.h"
 #include "CommandHistory.h"
-#include "CommandStick.h"
 #include "Commands.h"
+#include "JoystickSession.h"
 #include "TextOutput.h"
 #include "WriteAndReadBack.h"
 
 #include <optional>
 
-int runDefaults(CommandContext &context)
+int runDefaults(CommandContext &context, JoystickSession &joystick)
 {
-    JoystickSession &joystick = context.stick.session();
     // The defaults overwrite the whole block, so it is read first for the
     // history; without one the command sends what the window's Default does.
     std::optional<BlockReadResult> current;

@@ -3,8 +3,8 @@
 // what it changed.
 #include "CommandFailure.h"
 #include "CommandHistory.h"
-#include "CommandStick.h"
 #include "Commands.h"
+#include "JoystickSession.h"
 #include "ProfileFormat.h"
 #include "TextOutput.h"
 #include "Translation.h"
@@ -134,9 +134,8 @@ nlohmann::ordered_json historyJson(const std::vector<ListedEntry> &listed)
 
 } // namespace
 
-int runHistory(CommandContext &context)
+int runHistory(CommandContext &context, JoystickSession &joystick)
 {
-    JoystickSession &joystick = context.stick.session();
     // An entry whose write the joystick left during is settled by a read
     // before the history is listed: what the joystick refused is no change.
     std::optional<StickBlock> now;

@@ -9,27 +9,7 @@
 #include "DeviceOperations.h"
 #include "HidDevice.h"
 
-#include <functional>
 #include <string>
-
-class CommandFailure;
-
-// What a command was doing with the joystick when a HID call failed.
-enum class StickStep {
-    Opening,
-    WaitingForTurn,
-    SendingPrepare,
-    ReadingBlock,
-    WritingBlock,
-    SendingDefaults,
-    SendingBootloader,
-    Watching, // reading its input reports
-};
-
-// The failure of a HID call, for the joystick at `path`: no access (with
-// the advice of accessAdvice()), the joystick went away during `step`, it
-// is busy, or the call failed.
-CommandFailure hidFailure(const HidResult &result, const std::string &path, StickStep step);
 
 // One joystick for one command, running the window's sequences through
 // DeviceOperations. Every call throws a CommandFailure when the joystick
@@ -39,9 +19,8 @@ CommandFailure hidFailure(const HidResult &result, const std::string &path, Stic
 // write in between.
 class JoystickSession {
 public:
-    // Checks access first, without sending anything, so that a missing udev
-    // rule is reported before the first frame. Every read of the block
-    // settles what `history` left unconfirmed (CommandHistory::settle).
+    // Opens nothing yet. Every read of the block settles what `history`
+    // left unconfirmed (CommandHistory::settle).
     JoystickSession(HidBackend &backend, const HidDeviceInfo &joystick, PauseFunction pause, StickTurn::Wait turnWait,
                     const CommandHistory &history);
     JoystickSession(const JoystickSession &) = delete;
@@ -62,11 +41,15 @@ public:
     void restoreDefaults(CommandHistory::Change *change);
     // As "Bootloader": prepare and the bootloader pair with their pauses.
     // A lost last command is no failure if the joystick has left for its
-    // bootloader; `joystickStillConnected` is asked then. Returns the lost
+    // bootloader, which the backend is asked then. Returns the lost
     // transfer's cause, or ok when nothing was lost.
-    HidResult bootloader(const std::function<bool()> &joystickStillConnected);
+    HidResult bootloader();
 
 private:
+    // Whether this appearance of the joystick is still on the bus.
+    bool stillPresent();
+
+    HidBackend &m_backend;
     HidDevice m_device;
     FrameBuffer m_frame{};
     DeviceOperations m_operations; // goes, with its turn, before the device

@@ -26,11 +26,9 @@ AccessProblem sentence(const char *english)
     return {english, translated(english)};
 }
 
-// Asks the system without opening, so that listing never disturbs a
-// joystick another program is talking to. Nothing when it can be used.
-std::optional<AccessProblem> accessProblem(const HidBackend &backend, const HidDeviceInfo &joystick)
+// Nothing when it can be used.
+std::optional<AccessProblem> accessProblem(const HidResult &access)
 {
-    const HidResult access = backend.checkAccess(joystick);
     switch (access.status) {
     case HidStatus::Ok:
         return std::nullopt;
@@ -52,13 +50,12 @@ std::optional<AccessProblem> accessProblem(const HidBackend &backend, const HidD
 
 } // namespace
 
-int runList(CommandContext &context)
+int runList(CommandContext &context, const std::vector<ListedJoystick> &joysticks)
 {
-    const std::vector<HidDeviceInfo> joysticks = connectedJoysticks(context.backend);
     if (context.invocation.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const HidDeviceInfo &joystick : joysticks) {
-            const std::optional<AccessProblem> problem = accessProblem(context.backend, joystick);
+        for (const auto &[joystick, access] : joysticks) {
+            const std::optional<AccessProblem> problem = accessProblem(access);
             nlohmann::ordered_json entry = {
                 {"path", joystick.path},
                 {"vendor", hexId(joystick.vendorId)},
@@ -86,8 +83,8 @@ int runList(CommandContext &context)
                          {translated("name"), false},
                          // TRANSLATORS: The heading of the column that says whether each joystick can be used.
                          {translated("access"), false}});
-        for (const HidDeviceInfo &joystick : joysticks) {
-            const std::optional<AccessProblem> problem = accessProblem(context.backend, joystick);
+        for (const auto &[joystick, access] : joysticks) {
+            const std::optional<AccessProblem> problem = accessProblem(access);
             table.addRow({joystick.path, hexId(joystick.vendorId) + ":" + hexId(joystick.productId),
                           joystick.serialNumber, joystick.usbPort, joystick.productName,
                           problem ? problem->shown : translated("yes")});

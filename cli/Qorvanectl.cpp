@@ -4,11 +4,13 @@
 #include "CommandHistory.h"
 #include "CommandLine.h"
 #include "CommandStick.h"
+#include "StickChoice.h"
 #include "Translation.h"
 
 #include <exception>
 #include <ostream>
 #include <sstream>
+#include <variant>
 
 namespace {
 
@@ -25,18 +27,40 @@ void printMessage(std::ostream &err, const std::string &message)
     }
 }
 
-// Runs the command with the joystick got ready as its row says. The
+// One handler a kind of need, for std::visit.
+template <typename... Handlers>
+struct EachNeed : Handlers... {
+    using Handlers::operator()...;
+};
+
+// Runs the command with what its row says it needs of the joysticks, got
+// ready here: the one place where the commands meet the backend. The
 // joystick is let go as the command returns, before anything is said of
 // how it ended.
 int runCommand(const Invocation &invocation, HidBackend &backend, PauseFunction pause, StickTurn::Wait turnWait,
                const CommandHistory &history, std::ostream &out, std::ostream &err)
 {
-    const CommandDefinition &command = *invocation.command;
-    CommandStick stick(command.stickNeed, invocation, backend, std::move(pause), std::move(turnWait), history);
-    CommandContext context{invocation, backend, stick, history, out, err};
-    if (command.stickWhen == StickWhen::BeforeRun)
-        stick.getReady();
-    return command.run(context);
+    CommandContext context{invocation, history, out, err};
+    const auto stickFor = [&](SessionKind kind) {
+        return CommandStick(kind, invocation, backend, std::move(pause), std::move(turnWait), history);
+    };
+    return std::visit(EachNeed{
+                          [&](const NeedsNothing &need) { return need.run(context); },
+                          [&](const NeedsJoystickList &need) { return need.run(context, listedJoysticks(backend)); },
+                          [&](const NeedsInputNodes &need) {
+                              StickInput input = openStickInput(backend, invocation.device, err);
+                              return need.run(context, input);
+                          },
+                          [&](const NeedsSession &need) {
+                              CommandStick stick = stickFor(need.kind);
+                              return need.run(context, stick.session());
+                          },
+                          [&](const NeedsSessionWhenAsked &need) {
+                              CommandStick stick = stickFor(need.kind);
+                              return need.run(context, stick);
+                          },
+                      },
+                      invocation.command->need);
 }
 
 } // namespace

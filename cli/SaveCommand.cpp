@@ -1,6 +1,6 @@
 #include "CommandFailure.h"
-#include "CommandStick.h"
 #include "Commands.h"
+#include "JoystickSession.h"
 #include "ProfileFormat.h"
 #include "SmallFiles.h"
 #include "TextOutput.h"
@@ -8,9 +8,8 @@
 
 #include <ostream>
 
-int runSave(CommandContext &context)
+int runSave(CommandContext &context, JoystickSession &joystick)
 {
-    JoystickSession &joystick = context.stick.session();
     const BlockReadResult read = joystick.readBlock();
     const std::string document = profileDocument(joystick.info(), read.calibrated, read.table);
     if (const FileProblem problem = writeFileAtomically(context.invocation.file, document))

@@ -1,14 +1,13 @@
 #include "CommandFailure.h"
-#include "CommandStick.h"
 #include "Commands.h"
+#include "JoystickSession.h"
 #include "ProfileFormat.h"
 #include "TextOutput.h"
 
 #include <ostream>
 
-int runShow(CommandContext &context)
+int runShow(CommandContext &context, JoystickSession &joystick)
 {
-    JoystickSession &joystick = context.stick.session();
     const BlockReadResult read = joystick.readBlock();
     if (context.invocation.json)
         context.out << profileDocument(joystick.info(), read.calibrated, read.table);

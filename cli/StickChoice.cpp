@@ -56,6 +56,14 @@ std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend)
     return matchingJoysticks(backend.devices());
 }
 
+std::vector<ListedJoystick> listedJoysticks(const HidBackend &backend)
+{
+    std::vector<ListedJoystick> listed;
+    for (const HidDeviceInfo &joystick : connectedJoysticks(backend))
+        listed.push_back({joystick, backend.checkAccess(joystick)});
+    return listed;
+}
+
 std::string noJoystickFound()
 {
     // TRANSLATORS: %1 is the joysticks' USB vendor ID, %2 and %3 their two product IDs.

@@ -12,6 +12,17 @@
 // chooses among them.
 std::vector<HidDeviceInfo> connectedJoysticks(const HidBackend &backend);
 
+// A joystick connected now, and whether it could be opened: asked of the
+// system without opening, so that listing never disturbs a joystick that
+// another program is talking to.
+struct ListedJoystick {
+    HidDeviceInfo info;
+    HidResult access;
+};
+
+// The joysticks connected now, each with its access, as list shows them.
+std::vector<ListedJoystick> listedJoysticks(const HidBackend &backend);
+
 // "no joystick found (vendor 11c0, product 5606 or 5607)"
 std::string noJoystickFound();
 

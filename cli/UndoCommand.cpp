@@ -3,8 +3,8 @@
 // overwrites first, so that a second undo returns to where the first began.
 #include "CommandFailure.h"
 #include "CommandHistory.h"
-#include "CommandStick.h"
 #include "Commands.h"
+#include "JoystickSession.h"
 #include "TextOutput.h"
 #include "Translation.h"
 #include "WriteAndReadBack.h"
@@ -24,34 +24,18 @@ int restoreDefaults(CommandContext &context, JoystickSession &joystick, const Bl
         return ExitDone;
     }
     const BlockReadResult restored = restoreDefaultsAndReadBack(context, joystick, &current);
-    const std::vector<ValueChange> changes = changesBetween(current.table, restored.table);
-    if (!changes.empty())
-        printChanges(context.out, changes);
-    const std::string joystickText = describeJoystick(joystick.info());
-    if (changes.empty()) {
-        // TRANSLATORS: %1 names the joystick, its IDs and its device node.
-        context.err << withArguments(translated("restored the defaults of %1 and read them back: no value changed"),
-                                     {joystickText});
-    } else {
-        const std::string restoredText =
-            // TRANSLATORS: %1 names the joystick, its IDs and its device node; %2 is how many values changed.
-            translatedCount("restored the defaults of %1 and read them back: %2 changed",
-                            "restored the defaults of %1 and read them back: %2 changed", changes.size());
-        context.err << withArguments(restoredText, {joystickText, std::to_string(changes.size())});
-    }
-    context.err << '\n';
+    reportReadBack(context, joystick.info(), Written::Defaults, changesBetween(current.table, restored.table));
     return ExitDone;
 }
 
 } // namespace
 
-int runUndo(CommandContext &context)
+int runUndo(CommandContext &context, JoystickSession &joystick)
 {
-    // The joystick is held (StickNeed::HeldWriteSession) from before the
-    // history is read until the write made from it has been read back, so
-    // that no other Qorvane program writes in between. The read settles an
-    // entry whose write the joystick left during, which may leave none.
-    JoystickSession &joystick = context.stick.session();
+    // The joystick is held (SessionKind::HeldWrite) from before the history
+    // is looked at until the write made from it has been read back, so that
+    // no other Qorvane program writes in between. The read settles an entry
+    // whose write the joystick left during, which may leave none.
     const std::string joystickText = describeJoystick(joystick.info());
     if (context.history.isEmpty(joystick.info())) {
         // TRANSLATORS: %1 names the joystick, its IDs and its device node.

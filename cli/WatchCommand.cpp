@@ -2,14 +2,12 @@
 #include "CommandStick.h"
 #include "Commands.h"
 #include "Console.h"
-#include "DeviceFilter.h"
+#include "HidFailure.h"
 #include "InputFeed.h"
-#include "JoystickSession.h"
 #include "TextOutput.h"
 #include "Translation.h"
 #include "WatchView.h"
 
-#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -32,47 +30,32 @@ constexpr std::chrono::milliseconds kStopCheckInterval{100};
 constexpr char kCursorUp[] = "\x1b[%zuA";
 constexpr char kClearToEndOfLine[] = "\x1b[K";
 
-struct WatchedNodes {
-    std::vector<std::unique_ptr<HidInputReader>> readers;
-    std::vector<NodeState> states;
-
-    std::vector<HidInputReader *> readerPointers() const
-    {
-        std::vector<HidInputReader *> pointers;
-        for (const std::unique_ptr<HidInputReader> &reader : readers)
-            pointers.push_back(reader.get());
-        return pointers;
-    }
+constexpr StepSentences kWatching{
+    // TRANSLATORS: Said by watch, which shows the joystick's axes and buttons as it reports them.
+    translatedLater("the joystick went away while watching it"),
+    // TRANSLATORS: %1 is the joystick's device node (/dev/hidraw3). Said by watch, which shows the
+    // joystick's axes and buttons as it reports them.
+    translatedLater("the joystick at %1: watching it failed"),
 };
 
-// Every node of the stick that declares axes or buttons. A node whose
-// descriptor cannot be read is left out with a warning; no access, or the
-// stick gone, ends the command.
-WatchedNodes openInputNodes(CommandContext &context, const HidDeviceInfo &joystick)
+struct WatchedNodes {
+    std::vector<HidInputReader *> readers;
+    std::vector<NodeState> states;
+};
+
+// Fails when no node of the stick reports an axis.
+WatchedNodes nodesToWatch(const StickInput &input)
 {
     WatchedNodes watched;
     bool anyAxis = false;
-    for (const HidDeviceInfo &node : nodesOfStick(context.backend.devices(), joystick)) {
-        HidResult opened;
-        std::unique_ptr<HidInputReader> reader = context.backend.openInput(node, &opened);
-        if (!reader) {
-            if (opened.status != HidStatus::TransferFailed)
-                throw hidFailure(opened, node.path, StickStep::Opening);
-            // TRANSLATORS: %1 is a device node of the joystick (/dev/hidraw4) that watch does not read, %2 the
-            // system's own words for why.
-            context.err << withArguments(translated("leaving out %1: %2"), {node.path, opened.detail}) << '\n';
-            continue;
-        }
-        const InputLayout &layout = reader->layout();
-        if (layout.axes.empty() && layout.buttons.empty())
-            continue;
-        anyAxis = anyAxis || !layout.axes.empty();
-        watched.states.emplace_back(node.path, layout);
-        watched.readers.push_back(std::move(reader));
+    for (const InputNode &node : input.nodes) {
+        anyAxis = anyAxis || !node.reader->layout().axes.empty();
+        watched.states.emplace_back(node.path, node.reader->layout());
+        watched.readers.push_back(node.reader.get());
     }
     if (!anyAxis) {
         // TRANSLATORS: %1 names the joystick, its IDs and its device node.
-        throw failed(withArguments(translated("this stick reports no axes (%1)"), {describeJoystick(joystick)}));
+        throw failed(withArguments(translated("this stick reports no axes (%1)"), {describeJoystick(input.joystick)}));
     }
     return watched;
 }
@@ -98,7 +81,7 @@ std::string nodeList(const WatchedNodes &watched)
 
 CommandFailure wentAway(const InputFeed &feed, const WatchedNodes &watched, const HidResult &failure)
 {
-    return hidFailure(failure, watched.states[feed.failedNode()].path(), StickStep::Watching);
+    return hidFailure(failure, watched.states[feed.failedNode()].path(), kWatching);
 }
 
 bool countReached(const Invocation &invocation, std::size_t shown)
@@ -114,7 +97,7 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
     const StopRequests stop;
     const ClosedOutputFails closedOutputFails;
     const Clock::time_point start = Clock::now();
-    InputFeed feed(watched.readerPointers());
+    InputFeed feed(watched.readers);
     // TRANSLATORS: %1 lists the device nodes whose reports are printed. Ctrl+C is the key that stops.
     context.err << withArguments(translated("watching %1; Ctrl+C stops"), {nodeList(watched)}) << std::endl;
 
@@ -190,7 +173,7 @@ void showLive(CommandContext &context, const HidDeviceInfo &joystick, WatchedNod
 {
     const StopRequests stop;
     TerminalSession terminal(context.out);
-    InputFeed feed(watched.readerPointers(), kLiveReaderRest);
+    InputFeed feed(watched.readers, kLiveReaderRest);
     // The keys first: a narrow terminal cuts the line at its end.
     // TRANSLATORS: Heads the live view of watch; q and Ctrl+C are the keys that stop it, %1 names the joystick.
     const std::string heading = withArguments(translated("q or Ctrl+C stops: %1"), {describeJoystick(joystick)});
@@ -228,13 +211,12 @@ void showLive(CommandContext &context, const HidDeviceInfo &joystick, WatchedNod
 
 } // namespace
 
-int runWatch(CommandContext &context)
+int runWatch(CommandContext &context, StickInput &input)
 {
-    const HidDeviceInfo &joystick = context.stick.chosen();
-    WatchedNodes watched = openInputNodes(context, joystick);
+    WatchedNodes watched = nodesToWatch(input);
     if (context.invocation.json || !isTerminal(context.out))
         printJsonLines(context, watched);
     else
-        showLive(context, joystick, watched);
+        showLive(context, input.joystick, watched);
     return ExitDone;
 }

@@ -25,6 +25,31 @@ CommandFailure notKept(const std::vector<ValueChange> &differences)
     return CommandFailure(ExitMismatch, message);
 }
 
+// The line that says what was written to the joystick (%1) and how many
+// of its values (%2) changed.
+std::string readBackSentence(Written written, std::size_t changed)
+{
+    switch (written) {
+    case Written::Settings:
+        if (changed == 0) {
+            // TRANSLATORS: %1 names the joystick, its IDs and its device node.
+            return translated("wrote the settings to %1 and read them back: no value changed");
+        }
+        // TRANSLATORS: %1 names the joystick, its IDs and its device node; %2 is how many values changed.
+        return translatedCount("wrote the settings to %1 and read them back: %2 changed",
+                               "wrote the settings to %1 and read them back: %2 changed", changed);
+    case Written::Defaults:
+        if (changed == 0) {
+            // TRANSLATORS: %1 names the joystick, its IDs and its device node.
+            return translated("restored the defaults of %1 and read them back: no value changed");
+        }
+        // TRANSLATORS: %1 names the joystick, its IDs and its device node; %2 is how many values changed.
+        return translatedCount("restored the defaults of %1 and read them back: %2 changed",
+                               "restored the defaults of %1 and read them back: %2 changed", changed);
+    }
+    return {};
+}
+
 } // namespace
 
 std::string dryRunDone()
@@ -52,22 +77,18 @@ int writeSettings(CommandContext &context, JoystickSession &joystick, const Bloc
     if (const std::vector<ValueChange> differences = changesBetween(table, after.table); !differences.empty())
         throw notKept(differences);
 
+    reportReadBack(context, joystick.info(), Written::Settings, changes);
+    return ExitDone;
+}
+
+void reportReadBack(CommandContext &context, const HidDeviceInfo &joystick, Written written,
+                    const std::vector<ValueChange> &changes)
+{
     if (!changes.empty())
         printChanges(context.out, changes);
-    const std::string joystickText = describeJoystick(joystick.info());
-    if (changes.empty()) {
-        // TRANSLATORS: %1 names the joystick, its IDs and its device node.
-        context.err << withArguments(translated("wrote the settings to %1 and read them back: no value changed"),
-                                     {joystickText});
-    } else {
-        const std::string written =
-            // TRANSLATORS: %1 names the joystick, its IDs and its device node; %2 is how many values changed.
-            translatedCount("wrote the settings to %1 and read them back: %2 changed",
-                            "wrote the settings to %1 and read them back: %2 changed", changes.size());
-        context.err << withArguments(written, {joystickText, std::to_string(changes.size())});
-    }
-    context.err << '\n';
-    return ExitDone;
+    context.err << withArguments(readBackSentence(written, changes.size()),
+                                 {describeJoystick(joystick), std::to_string(changes.size())})
+                << '\n';
 }
 
 BlockReadResult restoreDefaultsAndReadBack(CommandContext &context, JoystickSession &joystick,

@@ -4,8 +4,10 @@
 // the history, sent, and read back.
 
 #include "JoystickSession.h"
+#include "ParamValues.h"
 
 #include <string>
+#include <vector>
 
 struct CommandContext;
 
@@ -16,6 +18,19 @@ struct CommandContext;
 // changed.
 int writeSettings(CommandContext &context, JoystickSession &joystick, const BlockReadResult &current,
                   const ParamTable &table);
+
+// What was written before a read-back.
+enum class Written {
+    Settings, // the block, by writeSettings()
+    Defaults, // the joystick's own defaults, by restoreDefaultsAndReadBack()
+};
+
+// What load, set, undo and its restoring of the defaults say once the
+// joystick has kept what was written: the values that `changes` lists, on
+// the output, and a line that says what was written to `joystick` and how
+// many values changed.
+void reportReadBack(CommandContext &context, const HidDeviceInfo &joystick, Written written,
+                    const std::vector<ValueChange> &changes);
 
 // What a dry run says when it is done: that nothing was written.
 std::string dryRunDone();

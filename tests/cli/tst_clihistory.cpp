@@ -565,28 +565,38 @@ private slots:
         QCOMPARE(keptEntries(bench).size(), std::size_t(1));
     }
 
-    // undo holds the joystick from reading the history to reading back its
-    // write: a write of another program that was waiting for the joystick
-    // lands before undo reads the history, and is the one undo takes back.
+    // undo holds the joystick from looking at the history to reading back
+    // its write: a write of another program that was waiting for the
+    // joystick lands before undo looks, and is the one undo takes back, also
+    // when it is the first entry of the history.
+    void undoHoldsTheJoystickFromReadingTheHistory_data()
+    {
+        QTest::addColumn<bool>("setFirst");
+        QTest::newRow("after a set") << true;
+        QTest::newRow("history empty until then") << false;
+    }
+
     void undoHoldsTheJoystickFromReadingTheHistory()
     {
+        QFETCH(bool, setFirst);
         CliBench bench(startingWith(JoystickEmulator::userBlock().table));
-        QCOMPARE(bench.run({"set", "x.dz-low=2.0"}).exitCode, 0);
-        const ParamTable afterSet = bench.emulator.block().table;
-        ParamTable windowWrite = afterSet;
+        if (setFirst)
+            QCOMPARE(bench.run({"set", "x.dz-low=2.0"}).exitCode, 0);
+        const ParamTable before = bench.emulator.block().table;
+        ParamTable windowWrite = before;
         windowWrite[tableIndex(kRowResolution, 5)] = 9;
         // The window's Write gets the joystick the moment undo asks for it.
         bench.backend.beforeNextLock(bench.joystick.device(), [&] {
-            keepWindowEntry(bench, "Write", StickBlock{afterSet}, StickBlock{windowWrite});
+            keepWindowEntry(bench, "Write", StickBlock{before}, StickBlock{windowWrite});
             bench.emulator.setBlock({windowWrite, bench.emulator.block().flags});
         });
 
         const CliRun undo = bench.run({"undo"});
-        QCOMPARE(undo.exitCode, 0);
+        QVERIFY2(undo.exitCode == 0, qPrintable(undo.err));
         QVERIFY2(undo.err.startsWith(QStringLiteral("putting back what the joystick held before \"Qorvane window: "
                                                     "Write\"")),
                  qPrintable(undo.err));
-        QCOMPARE(bench.emulator.block().table, afterSet);
+        QCOMPARE(bench.emulator.block().table, before);
     }
 
     // An undo that would write what the joystick already holds (a write
