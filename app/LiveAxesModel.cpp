@@ -1,6 +1,7 @@
 #include "LiveAxesModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr std::uint16_t kHatSwitch = 0x39;
@@ -66,23 +67,8 @@ HatDirection hatDirection(const InputAxis &axis, std::int64_t value)
 }
 
 LiveNode::LiveNode(std::string path, InputLayout layout)
-    : m_path(std::move(path))
-    , m_layout(std::move(layout))
-    , m_axisValues(m_layout.axes.size())
-    , m_buttonsDown(m_layout.buttons.size(), false)
+    : InputState(std::move(path), std::move(layout))
 {
-    for (std::size_t axis = 0; axis < m_layout.axes.size(); ++axis)
-        (isHat(m_layout.axes[axis]) ? m_hats : m_bars).push_back(axis);
-}
-
-void LiveNode::apply(const InputReading &reading)
-{
-    for (const InputReading::AxisValue &value : reading.axes) {
-        if (value.axis < m_axisValues.size())
-            m_axisValues[value.axis] = value.value;
-    }
-    for (const InputReading::ButtonState &state : reading.buttons) {
-        if (state.button < m_buttonsDown.size())
-            m_buttonsDown[state.button] = state.down;
-    }
+    for (std::size_t axis = 0; axis < this->layout().axes.size(); ++axis)
+        (isHat(this->layout().axes[axis]) ? m_hats : m_bars).push_back(axis);
 }

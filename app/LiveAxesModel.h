@@ -6,6 +6,7 @@
 // is tested without a window.
 
 #include "InputReports.h"
+#include "InputState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,27 +40,17 @@ FillSpan fillSpan(const InputAxis &axis, std::int64_t value);
 // four (Up, Right, Down, Left) for one of 0..3.
 HatDirection hatDirection(const InputAxis &axis, std::int64_t value);
 
-class LiveNode {
+// A node as the page draws it: its input state, with its axes sorted into
+// bars and hats.
+class LiveNode : public InputState {
 public:
     LiveNode(std::string path, InputLayout layout);
 
-    const std::string &path() const { return m_path; }
-    const InputLayout &layout() const { return m_layout; }
     // Indexes into layout().axes: the axes drawn as bars, and the hats.
     const std::vector<std::size_t> &bars() const { return m_bars; }
     const std::vector<std::size_t> &hats() const { return m_hats; }
 
-    // Unset until a report carried the axis.
-    const std::optional<std::int64_t> &axisValue(std::size_t axis) const { return m_axisValues[axis]; }
-    bool buttonDown(std::size_t button) const { return m_buttonsDown[button]; }
-
-    void apply(const InputReading &reading);
-
 private:
-    std::string m_path;
-    InputLayout m_layout;
     std::vector<std::size_t> m_bars;
     std::vector<std::size_t> m_hats;
-    std::vector<std::optional<std::int64_t>> m_axisValues;
-    std::vector<bool> m_buttonsDown;
 };

@@ -40,7 +40,7 @@ constexpr StepSentences kWatching{
 
 struct WatchedNodes {
     std::vector<HidInputReader *> readers;
-    std::vector<NodeState> states;
+    std::vector<InputState> states;
 };
 
 // Fails when no node of the stick reports an axis.
@@ -102,7 +102,7 @@ void printJsonLines(CommandContext &context, WatchedNodes &watched)
     context.err << withArguments(translated("watching %1; Ctrl+C stops"), {nodeList(watched)}) << std::endl;
 
     std::vector<ReportJson> json;
-    for (const NodeState &node : watched.states)
+    for (const InputState &node : watched.states)
         json.emplace_back(node.path(), node.layout());
 
     std::size_t shown = 0;
@@ -145,7 +145,7 @@ public:
     {
     }
 
-    void draw(const std::vector<NodeState> &nodes)
+    void draw(const std::vector<InputState> &nodes)
     {
         // One column short of the edge: a full line would wrap on some
         // terminals and throw the count of lines off.

@@ -54,7 +54,7 @@ std::string axisLine(const InputAxis &axis, const std::optional<std::int64_t> &v
            + padStart(percentText, kPercentWidth) + "  " + bar(percent, barWidth);
 }
 
-std::string buttonsLine(const NodeState &node)
+std::string buttonsLine(const InputState &node)
 {
     std::string down;
     for (std::size_t button = 0; button < node.layout().buttons.size(); ++button) {
@@ -69,26 +69,6 @@ std::string buttonsLine(const NodeState &node)
 
 } // namespace
 
-NodeState::NodeState(std::string path, InputLayout layout)
-    : m_path(std::move(path))
-    , m_layout(std::move(layout))
-    , m_axisValues(m_layout.axes.size())
-    , m_buttonsDown(m_layout.buttons.size(), false)
-{
-}
-
-void NodeState::apply(const InputReading &reading)
-{
-    for (const InputReading::AxisValue &value : reading.axes) {
-        if (value.axis < m_axisValues.size())
-            m_axisValues[value.axis] = value.value;
-    }
-    for (const InputReading::ButtonState &state : reading.buttons) {
-        if (state.button < m_buttonsDown.size())
-            m_buttonsDown[state.button] = state.down;
-    }
-}
-
 std::optional<double> positionPercent(const InputAxis &axis, std::int64_t value)
 {
     if (axis.logicalMaximum <= axis.logicalMinimum)
@@ -97,11 +77,11 @@ std::optional<double> positionPercent(const InputAxis &axis, std::int64_t value)
            / static_cast<double>(axis.logicalMaximum - axis.logicalMinimum);
 }
 
-std::vector<std::string> watchViewLines(const std::string &heading, const std::vector<NodeState> &nodes,
+std::vector<std::string> watchViewLines(const std::string &heading, const std::vector<InputState> &nodes,
                                         std::size_t width)
 {
     std::size_t nameWidth = kMinNameWidth;
-    for (const NodeState &node : nodes) {
+    for (const InputState &node : nodes) {
         for (const InputAxis &axis : node.layout().axes)
             nameWidth = std::max(nameWidth, displayWidth(axis.name));
     }
@@ -111,7 +91,7 @@ std::vector<std::string> watchViewLines(const std::string &heading, const std::v
         --barWidth;
 
     std::vector<std::string> lines{cutToWidth(heading, width)};
-    for (const NodeState &node : nodes) {
+    for (const InputState &node : nodes) {
         lines.push_back(cutToWidth(node.path(), width));
         for (std::size_t axis = 0; axis < node.layout().axes.size(); ++axis)
             lines.push_back(

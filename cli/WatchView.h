@@ -4,6 +4,7 @@
 // JSON line of one report. Text only; the terminal is Console.h's.
 
 #include "InputReports.h"
+#include "InputState.h"
 
 #include <chrono>
 #include <cstddef>
@@ -11,26 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The newest value of every axis and button of one node.
-class NodeState {
-public:
-    NodeState(std::string path, InputLayout layout);
-
-    const std::string &path() const { return m_path; }
-    const InputLayout &layout() const { return m_layout; }
-    // Unset until a report carried the axis.
-    const std::optional<std::int64_t> &axisValue(std::size_t axis) const { return m_axisValues[axis]; }
-    bool buttonDown(std::size_t button) const { return m_buttonsDown[button]; }
-
-    void apply(const InputReading &reading);
-
-private:
-    std::string m_path;
-    InputLayout m_layout;
-    std::vector<std::optional<std::int64_t>> m_axisValues;
-    std::vector<bool> m_buttonsDown;
-};
 
 // Where `value` lies in the axis's logical range, 0 to 100 (beyond it when
 // the value is); unset for a range that is empty or backwards.
@@ -40,7 +21,7 @@ std::optional<double> positionPercent(const InputAxis &axis, std::int64_t value)
 // then for each node its path, a line per axis (name, raw value, position
 // in percent, and a bar filled from the centre mark to the position) and
 // the buttons that are down.
-std::vector<std::string> watchViewLines(const std::string &heading, const std::vector<NodeState> &nodes,
+std::vector<std::string> watchViewLines(const std::string &heading, const std::vector<InputState> &nodes,
                                         std::size_t width);
 
 // Reports of one node as lines of JSON, without the newline:

@@ -461,7 +461,7 @@ private slots:
         layout.buttons.push_back({2, {0, 8, 1}});
         const std::string heading = pseudoTranslation("q or Ctrl+C stops: Qorvane Test Joystick");
         for (const std::size_t width : {std::size_t{41}, std::size_t{30}, std::size_t{7}}) {
-            for (const std::string &line : watchViewLines(heading, {NodeState("/dev/hidraw5", layout)}, width))
+            for (const std::string &line : watchViewLines(heading, {InputState("/dev/hidraw5", layout)}, width))
                 QVERIFY2(displayWidth(line) <= width, line.c_str());
         }
     }

@@ -498,7 +498,7 @@ void TestCliWatch::viewLines()
     layout.axes.push_back({"Throttle", kSimulationPage, 0xBB, 0, 0, {0, 8, 8}}); // an empty range
     layout.buttons.push_back({2, {0, 16, 1}});
     layout.buttons.push_back({7, {0, 17, 1}});
-    NodeState node("/dev/hidraw5", layout);
+    InputState node("/dev/hidraw5", layout);
     InputReading reading;
     if (value)
         reading.axes.push_back({0, *value});
