@@ -100,6 +100,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
     setWindowTitle(tr(kCaption));
     setWindowIcon(programIcon());
     buildGrid();
+    buildHistoryPage();
     applyWindowFrame();
     ui->cbLog->setChecked(false);
     buildDrawer();
@@ -168,6 +169,7 @@ void TMainForm::applyWindowFrame()
 void TMainForm::setHistoryEnvironment(HostEnvironment host)
 {
     m_history = std::make_unique<WindowHistory>(std::move(host));
+    showHistoryOfJoystick();
 }
 
 void TMainForm::Timer1Timer()

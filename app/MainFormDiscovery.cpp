@@ -36,6 +36,7 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
     connectJoystick(Joystick, device);
     ++m_connectionSerial;
     m_history->connected();
+    showHistoryOfJoystick();
     showProductName();
     armTimer3();
     m_livePage->setJoystick(device->info());
@@ -56,6 +57,8 @@ void TMainForm::HidCtlDeviceUnplug(const HidDeviceInfo &gone)
     endWait();
     m_livePage->setJoystick(std::nullopt);
     m_gridFromJoystick = false;
+    if (!SYS.Closing)
+        showHistoryOfJoystick();
     // While the window closes the controller is being torn down; it frees
     // the device itself.
     if (!SYS.Closing)
