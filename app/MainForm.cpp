@@ -100,10 +100,10 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
     setWindowTitle(tr(kCaption));
     setWindowIcon(programIcon());
     buildGrid();
-    buildHistoryPage();
     applyWindowFrame();
     ui->cbLog->setChecked(false);
     buildDrawer();
+    buildHistoryPage();
     restoreDrawer();
 }
 

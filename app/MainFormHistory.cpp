@@ -5,6 +5,7 @@
 #include "MainForm.h"
 
 #include "DecimalSpinEdit.h"
+#include "Drawer.h"
 #include "HidDevice.h"
 #include "HistoryPage.h"
 #include "ParamValues.h"
@@ -31,8 +32,8 @@ QPalette markedPalette(QPalette palette)
 void TMainForm::buildHistoryPage()
 {
     m_historyPage = new HistoryPage;
-    m_historyPage->setParent(this, Qt::Widget);
-    m_historyPage->hide();
+    //: The title of the drawer's page of the joystick's history.
+    m_drawer->addPage(m_historyPage, tr("History"));
     connect(m_historyPage, &HistoryPage::undoRequested, this, &TMainForm::undoClick);
     connect(m_historyPage, &HistoryPage::valuesForGridRequested, this, &TMainForm::putValuesInGrid);
     connect(m_historyPage, &HistoryPage::loadProfileRequested, this, &TMainForm::loadProfileClick);

@@ -1,6 +1,7 @@
 // The history the window keeps of what its Write and Default replaced: in
 // the folders qorvanectl uses, under the same stick name, and without a
 // frame of its own.
+#include "Drawer.h"
 #include "FormFixture.h"
 #include "HistoryKeeper.h"
 #include "HistoryModel.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -123,10 +125,13 @@ struct HistoryFixture : FormFixture {
     }
 
     // The History page as a user sees it, shown with the window.
+    // The drawer is shown without being opened, which the window would
+    // remember for the tests that run beside.
     HistoryModel *shownPage()
     {
         form.show();
-        form.historyPage()->show();
+        form.drawer()->show();
+        form.drawer()->pages()->setCurrentWidget(form.historyPage());
         return form.historyPage()->model();
     }
     QString cell(int row, int column) const
