@@ -39,7 +39,11 @@ HistoryPage::HistoryPage(QWidget *parent)
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // When and by what in full; what changed takes the rest, and its
+    // tooltip what does not fit.
     m_list->header()->setStretchLastSection(true);
+    m_list->header()->setSectionResizeMode(HistoryModel::TimeColumn, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(HistoryModel::ProgramColumn, QHeaderView::ResizeToContents);
     //: What a screen reader calls the list of the joystick's history.
     m_list->setAccessibleName(tr("History of the joystick"));
 
@@ -69,6 +73,7 @@ HistoryPage::HistoryPage(QWidget *parent)
     listAndButtons->addWidget(m_list, 1);
     listAndButtons->addLayout(buttons);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(listAndButtons, 1);
     layout->addWidget(m_message);
 
@@ -126,7 +131,12 @@ void HistoryPage::reload()
 
 void HistoryPage::say(const QString &text)
 {
-    m_message->setText(text);
+    // The core's sentences begin in lower case, to follow a program's name
+    // on a terminal; on the page they stand alone.
+    QString sentence = text;
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toUpper();
+    m_message->setText(sentence);
 }
 
 void HistoryPage::showEvent(QShowEvent *event)

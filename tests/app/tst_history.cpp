@@ -512,7 +512,7 @@ private slots:
         QCOMPARE(entries[0].command, std::string("Qorvane window: Undo"));
         QCOMPARE(entries[0].before, StickBlock{byWrite});
         QCOMPARE(entries[0].written, StickBlock{read});
-        QCOMPARE(f.pageMessage(), QStringLiteral("putting back what the joystick held before \"Qorvane window: "
+        QCOMPARE(f.pageMessage(), QStringLiteral("Putting back what the joystick held before \"Qorvane window: "
                                                  "Write\" at 2027-01-15T08:00:00Z"));
         // The read after it: the emulated joystick answers with what it was given.
         QCOMPARE(f.edit(0, 0), 4.2);
@@ -537,7 +537,7 @@ private slots:
         f.connectAndRead();
         f.shownPage();
         f.undo();
-        QCOMPARE(f.pageMessage(), QStringLiteral("the history of Test Joystick has no entry to put back; nothing "
+        QCOMPARE(f.pageMessage(), QStringLiteral("The history of Test Joystick has no entry to put back; nothing "
                                                  "was written to the joystick"));
 
         f.editor(0, 0)->setValue(4.2);
@@ -550,7 +550,7 @@ private slots:
         f.undo();
         QCOMPARE(f.timeline, kReadFrames);
         QCOMPARE(f.pageMessage(),
-                 QStringLiteral("the joystick already holds what it held before \"Qorvane window: Write\" at "
+                 QStringLiteral("The joystick already holds what it held before \"Qorvane window: Write\" at "
                                 "2027-01-15T08:00:00Z, so that entry has nothing to put back; nothing was written "
                                 "to the joystick"));
         QCOMPARE(f.status(), QStringLiteral("Nothing was undone"));

@@ -102,7 +102,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::addColumn<QString>("why");
-        QTest::newRow("missing") << QByteArray() << "cannot read the profile %1: it does not exist";
+        QTest::newRow("missing") << QByteArray() << "Cannot read the profile %1: it does not exist";
         QTest::newRow("not JSON") << QByteArray("{ not json") << "%1 is not a profile this program can load";
         QTest::newRow("out of range") << QByteArray(R"({"format": "qorvane-profile", "version": 1,
             "axes": {"x": {"dz-low": 30}}})")
