@@ -9,6 +9,7 @@
 #include "TryMacros.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -631,6 +632,33 @@ private slots:
         f.button("sButton2")->click();
         TRY_COMPARE(model->rowCount(), 1);
         QCOMPARE(f.cell(0, HistoryModel::ProgramColumn), QStringLiteral("Qorvane window: Default"));
+    }
+
+    // What a screen reader hears of the page: the list by its name, each
+    // cell with its column's heading, and every button by its text; all
+    // of it reached with Tab.
+    void pageReadsToAScreenReader()
+    {
+        HistoryFixture f;
+        f.connectAndRead();
+        HistoryModel *model = f.shownPage();
+        f.editor(0, 0)->setValue(4.2);
+        f.button("sButton1")->click();
+        TRY_COMPARE(model->rowCount(), 1);
+
+        auto *list = f.form.historyPage()->findChild<QAbstractItemView *>("historyList");
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(table && table->tableInterface());
+        QCOMPARE(table->text(QAccessible::Name), QStringLiteral("History of the joystick"));
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(0, HistoryModel::ChangesColumn);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Changed: x.dz-low 1.0 -> 4.2"));
+        for (const char *name : {"historyUndo", "historyPutInGrid", "profileLoad", "profileSave"}) {
+            auto *button = f.form.historyPage()->findChild<QPushButton *>(name);
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+            QVERIFY(!QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty());
+        }
+        QVERIFY(list->focusPolicy() & Qt::TabFocus);
     }
 };
 
