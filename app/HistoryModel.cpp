@@ -21,7 +21,6 @@ void HistoryModel::setEntries(std::vector<StoredEntry> entries, const StickBlock
 
     beginResetModel();
     m_rows.clear();
-    m_problem.clear();
     auto next = listed.begin();
     for (StoredEntry &stored : entries) {
         QString changes;
@@ -38,11 +37,10 @@ void HistoryModel::setEntries(std::vector<StoredEntry> entries, const StickBlock
     endResetModel();
 }
 
-void HistoryModel::setProblem(const QString &problem)
+void HistoryModel::clear()
 {
     beginResetModel();
     m_rows.clear();
-    m_problem = problem;
     endResetModel();
 }
 

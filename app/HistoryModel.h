@@ -24,9 +24,8 @@ public:
     // joystick holds now, as far as the window knows (the defaults when it
     // does not), for an entry that does not say what it wrote.
     void setEntries(std::vector<StoredEntry> entries, const StickBlock &now);
-    // The folder could not be listed, or the environment names none.
-    void setProblem(const QString &problem);
-    QString problem() const { return m_problem; }
+    // Nothing to list: no joystick, or its history could not be read.
+    void clear();
 
     // The entry of `row`; nothing when its file does not read.
     const HistoryEntry *entryAt(int row) const;
@@ -47,5 +46,4 @@ private:
     QString cellText(const Row &row, int column) const;
 
     std::vector<Row> m_rows;
-    QString m_problem;
 };

@@ -112,14 +112,14 @@ void HistoryPage::reload()
 {
     m_reloadDue = false;
     if (!m_store) {
-        m_model->setProblem(m_noStore);
+        m_model->clear();
         say(m_noStore);
         return;
     }
     FileProblem problem;
     std::vector<StoredEntry> entries = m_store->entries(&problem);
     if (problem) {
-        m_model->setProblem(QString::fromStdString(problem.message));
+        m_model->clear();
         say(QString::fromStdString(problem.message));
         return;
     }

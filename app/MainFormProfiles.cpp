@@ -10,6 +10,7 @@
 #include "Translation.h"
 #include "WindowHistory.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -47,12 +48,14 @@ void TMainForm::saveProfileClick()
 
 bool TMainForm::loadProfile(const QString &file)
 {
+    // Named as the system writes paths, in every message.
+    const QString shown = QDir::toNativeSeparators(file);
     FileProblem problem;
     const std::optional<std::string> text = readSmallFile(pathOf(file), kLargestProfile, &problem);
     if (!text) {
         // The core's sentences, as qorvanectl says them.
         const std::string message =
-            withArguments(translated("cannot read the profile %1: %2"), {file.toStdString(), problem.message});
+            withArguments(translated("cannot read the profile %1: %2"), {shown.toStdString(), problem.message});
         m_historyPage->say(QString::fromStdString(message));
         //: The status line when a profile was not loaded; the History page says why.
         showStatus(tr("The profile was not loaded"), QString::fromStdString(message));
@@ -61,7 +64,7 @@ bool TMainForm::loadProfile(const QString &file)
     const ValueReading reading = readProfile(*text);
     if (!reading.values) {
         std::string message = withArguments(translated("%1 is not a profile this program can load; nothing was sent:"),
-                                            {file.toStdString()});
+                                            {shown.toStdString()});
         for (const std::string &line : reading.problems)
             message += "\n  " + line;
         m_historyPage->say(QString::fromStdString(message));
@@ -70,12 +73,13 @@ bool TMainForm::loadProfile(const QString &file)
     }
     fillGridMarkingChanges(withValues(gridTable(), *reading.values));
     //: The History page once a profile is in the grid.
-    m_historyPage->say(tr("The grid shows the profile %1. Write sends it.").arg(file));
+    m_historyPage->say(tr("The grid shows the profile %1. Write sends it.").arg(shown));
     return true;
 }
 
 bool TMainForm::saveProfile(const QString &file)
 {
+    const QString shown = QDir::toNativeSeparators(file);
     const HidDeviceInfo joystick = Joystick.Device ? Joystick.Device->info() : HidDeviceInfo{};
     const std::optional<HeldBlock::Held> &held = m_history->held();
     const std::string document = profileDocument(joystick, held && held->calibrated, gridTable());
@@ -86,6 +90,6 @@ bool TMainForm::saveProfile(const QString &file)
         return false;
     }
     //: The History page once the grid's values are saved; %1 is the file.
-    m_historyPage->say(tr("Saved the grid's values to %1.").arg(file));
+    m_historyPage->say(tr("Saved the grid's values to %1.").arg(shown));
     return true;
 }
