@@ -111,11 +111,11 @@ public:
     // may Write send it.
     bool gridHoldsJoystickValues() const { return m_gridFromJoystick; }
 
-    // The history and profiles (MainFormHistory.cpp). Undo puts back what
-    // the joystick held before its last change, in a turn, as `qorvanectl
-    // undo` does; the others fill the grid and send nothing until Write.
+    // The history (MainFormHistory.cpp) and profiles (MainFormProfiles.cpp).
+    // Undo puts back what the joystick held before its last change, in a
+    // turn, as `qorvanectl undo` does; the others fill the grid and send
+    // nothing until Write.
     void undoClick();
-    void undoLastChange(DeviceOperations &joystick);
     void putValuesInGrid(const ParamTable &table);
     void loadProfileClick();
     void saveProfileClick();
@@ -188,6 +188,8 @@ private:
     void buildHistoryPage();
     // The History page follows the joystick the window shows.
     void showHistoryOfJoystick();
+    // Undo's turn: read, choose, write, read.
+    void undoLastChange(DeviceOperations &joystick);
 
     struct PendingTask {
         JoystickTask task = JoystickTask::ReadOnConnection;

@@ -57,12 +57,12 @@ void TMainForm::HidCtlDeviceUnplug(const HidDeviceInfo &gone)
     endWait();
     m_livePage->setJoystick(std::nullopt);
     m_gridFromJoystick = false;
-    if (!SYS.Closing)
-        showHistoryOfJoystick();
     // While the window closes the controller is being torn down; it frees
     // the device itself.
-    if (!SYS.Closing)
+    if (!SYS.Closing) {
+        showHistoryOfJoystick();
         HidCtl->CheckIn(device);
+    }
 }
 
 void TMainForm::armTimer3()
