@@ -52,6 +52,22 @@ const HistoryEntry *HistoryModel::entryAt(int row) const
     return entry ? &*entry : nullptr;
 }
 
+std::uint64_t HistoryModel::sequenceAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return m_rows[static_cast<std::size_t>(row)].stored.sequence;
+}
+
+int HistoryModel::rowOf(std::uint64_t sequence) const
+{
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].stored.sequence == sequence)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
 int HistoryModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

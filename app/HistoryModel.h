@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
 
     // The entry of `row`; nothing when its file does not read.
     const HistoryEntry *entryAt(int row) const;
+    // The sequence number of the entry of `row`, and the row of the entry
+    // numbered `sequence` (-1 when it is not listed).
+    std::uint64_t sequenceAt(int row) const;
+    int rowOf(std::uint64_t sequence) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

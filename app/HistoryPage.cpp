@@ -123,7 +123,13 @@ void HistoryPage::reload()
         say(QString::fromStdString(problem.message));
         return;
     }
+    // The entry chosen stays chosen as others come; at first the newest is.
+    const QModelIndex current = m_list->currentIndex();
+    const std::uint64_t chosen = current.isValid() ? m_model->sequenceAt(current.row()) : 0;
     m_model->setEntries(std::move(entries), m_held);
+    const int row = chosen ? m_model->rowOf(chosen) : -1;
+    if (m_model->rowCount() > 0)
+        m_list->setCurrentIndex(m_model->index(row >= 0 ? row : 0, 0));
     // A folder made since the last look is watched from now on.
     if (isVisible())
         watch();

@@ -485,7 +485,15 @@ private slots:
         QCOMPARE(f.cell(0, HistoryModel::ProgramColumn), QStringLiteral("999-damaged.json"));
         QCOMPARE(f.cell(1, HistoryModel::ChangesColumn), QStringLiteral("unconfirmed: x.dz-low 9.9 -> 1.5"));
         QVERIFY(std::filesystem::exists(damaged));
-        QVERIFY(!f.form.historyPage()->findChild<QPushButton *>("historyPutInGrid")->isEnabled());
+        // The window's Write, chosen as the newest when it came, stays
+        // chosen as others come; one that does not read has no values to
+        // put in the grid.
+        auto *list = f.form.historyPage()->findChild<QAbstractItemView *>("historyList");
+        QCOMPARE(list->currentIndex().row(), 3);
+        auto *putInGrid = f.form.historyPage()->findChild<QPushButton *>("historyPutInGrid");
+        QVERIFY(putInGrid->isEnabled());
+        list->setCurrentIndex(model->index(0, 0));
+        QVERIFY(!putInGrid->isEnabled());
     }
 
     // Undo puts back what the joystick held before its last change, read
