@@ -103,6 +103,7 @@ TMainForm::TMainForm(std::unique_ptr<HidBackend> backend, PauseFunction pause, S
     applyWindowFrame();
     ui->cbLog->setChecked(false);
     buildDrawer();
+    buildHistoryPage();
     restoreDrawer();
 }
 
@@ -168,6 +169,7 @@ void TMainForm::applyWindowFrame()
 void TMainForm::setHistoryEnvironment(HostEnvironment host)
 {
     m_history = std::make_unique<WindowHistory>(std::move(host));
+    showHistoryOfJoystick();
 }
 
 void TMainForm::Timer1Timer()

@@ -30,6 +30,7 @@ class Drawer;
 class LiveAxesPage;
 class QToolButton;
 class HidDevice;
+class HistoryPage;
 class HidDeviceController;
 class QTimer;
 class WindowHistory;
@@ -101,7 +102,7 @@ public:
     // window asks of the joystick is a task, which waits for its turn
     // without blocking the event loop: the system wakes the window when its
     // turn comes (StickTurn::callWhenFree), and the task runs in the turn.
-    enum class JoystickTask { ReadOnConnection, Write, Defaults, Bootloader };
+    enum class JoystickTask { ReadOnConnection, Write, Defaults, Bootloader, Undo };
     // How often a click that waits looks at the clock for its bound; the
     // joystick's own turn needs no look, the system wakes the window.
     static constexpr int kDeadlineCheckMs = 50;
@@ -109,6 +110,23 @@ public:
     // Whether the grid shows what the connected joystick holds: only then
     // may Write send it.
     bool gridHoldsJoystickValues() const { return m_gridFromJoystick; }
+
+    // The history (MainFormHistory.cpp) and profiles (MainFormProfiles.cpp).
+    // Undo puts back what the joystick held before its last change, in a
+    // turn, as `qorvanectl undo` does; the others fill the grid and send
+    // nothing until Write.
+    void undoClick();
+    void putValuesInGrid(const ParamTable &table);
+    void loadProfileClick();
+    void saveProfileClick();
+    // Without the file dialog; false, with the window saying why, when the
+    // file could not be read or written.
+    bool loadProfile(const QString &file);
+    bool saveProfile(const QString &file);
+    // Whether the editor differs from what the joystick holds, after a
+    // profile or an entry of the history filled the grid.
+    static bool isMarkedAsChanged(const DecimalSpinEdit *edit);
+    HistoryPage *historyPage() const { return m_historyPage; }
 
     // Window
     void Timer1Timer();
@@ -161,6 +179,17 @@ private:
     // that no history was kept, if so.
     void reportKeptWrite(const OperationResult &sent, TransferKind transfer, const FileProblem &noHistory);
     void showStatus(const QString &text, const QString &detail = QString());
+    // The grid's values as the block Write would send.
+    ParamTable gridTable() const;
+    // Fills the editors with `table`, marking those whose value differs
+    // from what the joystick was last known to hold.
+    void fillGridMarkingChanges(const ParamTable &table);
+    void clearChangeMarks();
+    void buildHistoryPage();
+    // The History page follows the joystick the window shows.
+    void showHistoryOfJoystick();
+    // Undo's turn: read, choose, write, read.
+    void undoLastChange(DeviceOperations &joystick);
 
     struct PendingTask {
         JoystickTask task = JoystickTask::ReadOnConnection;
@@ -199,6 +228,7 @@ private:
     unsigned m_connectionSerial = 0;
     // What the joystick held before each Write and Default.
     std::unique_ptr<WindowHistory> m_history;
+    HistoryPage *m_historyPage = nullptr;
 
     SteadyClockFunction m_clock;
     // The read on connection, and at most one click, in the order asked.

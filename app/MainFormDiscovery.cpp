@@ -36,6 +36,7 @@ bool TMainForm::HidCtlEnumerate(HidDevice *HidDev, int Idx)
     connectJoystick(Joystick, device);
     ++m_connectionSerial;
     m_history->connected();
+    showHistoryOfJoystick();
     showProductName();
     armTimer3();
     m_livePage->setJoystick(device->info());
@@ -58,8 +59,10 @@ void TMainForm::HidCtlDeviceUnplug(const HidDeviceInfo &gone)
     m_gridFromJoystick = false;
     // While the window closes the controller is being torn down; it frees
     // the device itself.
-    if (!SYS.Closing)
+    if (!SYS.Closing) {
+        showHistoryOfJoystick();
         HidCtl->CheckIn(device);
+    }
 }
 
 void TMainForm::armTimer3()

@@ -3,6 +3,7 @@
 
 #include "DecimalSpinEdit.h"
 #include "HidDevice.h"
+#include "HistoryPage.h"
 #include "ParamBlock.h"
 #include "ParamValues.h"
 #include "WindowHistory.h"
@@ -51,6 +52,8 @@ bool TMainForm::Read_Param_DZ(DeviceOperations &joystick)
     // any other program can write.
     m_history->read(Joystick.Device->info(), read.calibrated, read.table);
     m_gridFromJoystick = true;
+    clearChangeMarks();
+    m_historyPage->setJoystickBlock(StickBlock{read.table});
     showProductName();
     return true;
 }
@@ -74,11 +77,11 @@ void TMainForm::Write_Param_DZ()
 
 void TMainForm::Write_Param_DZ(DeviceOperations &joystick)
 {
-    ParamTable table{};
-    for (int row = 0; row < kParamRows; ++row) {
-        for (int slot = 0; slot < kAxisSlots; ++slot)
-            table[tableIndex(row, slot)] = writtenByte(row, ParamEdits[paramEditIndex(slot, row)]->value());
-    }
+    const ParamTable table = gridTable();
     WindowHistory::Change change = m_history->change(Joystick, "Write", StickBlock{table});
-    reportKeptWrite(joystick.writeParamBlock(table, &change), TransferKind::Write, change.noHistory());
+    const OperationResult sent = joystick.writeParamBlock(table, &change);
+    reportKeptWrite(sent, TransferKind::Write, change.noHistory());
+    // The joystick holds what the grid shows.
+    if (sent)
+        clearChangeMarks();
 }

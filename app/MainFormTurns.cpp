@@ -22,6 +22,7 @@ TransferKind transferOf(TMainForm::JoystickTask task)
     case TMainForm::JoystickTask::ReadOnConnection:
         return TransferKind::Read;
     case TMainForm::JoystickTask::Write:
+    case TMainForm::JoystickTask::Undo:
         return TransferKind::Write;
     case TMainForm::JoystickTask::Defaults:
     case TMainForm::JoystickTask::Bootloader:
@@ -145,6 +146,9 @@ void TMainForm::runTask(JoystickTask task, DeviceOperations &joystick)
         break;
     case JoystickTask::Bootloader:
         reportBootloaderSequence(joystick.bootloader());
+        break;
+    case JoystickTask::Undo:
+        undoLastChange(joystick);
         break;
     }
 }

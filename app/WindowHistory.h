@@ -63,6 +63,15 @@ public:
     // to the connected joystick.
     Change change(const t_Device &joystick, const char *button, const StickBlock &written);
 
+    // The history of `joystick`, kept by the window or not, for the History
+    // page and undo; nothing, with why, when the environment names no place.
+    std::optional<HistoryStore> storeOf(const HidDeviceInfo &joystick, FileProblem *problem) const
+    {
+        return m_keeper.storeOf(joystick, problem);
+    }
+    // What the joystick was last known to hold over this connection.
+    const std::optional<HeldBlock::Held> &held() const { return m_held.learnt(); }
+
 private:
     HistoryKeeper m_keeper;
     HeldBlock m_held;

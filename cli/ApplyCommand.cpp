@@ -15,9 +15,6 @@
 
 namespace {
 
-// A profile is about a kilobyte; anything far larger is the wrong file.
-constexpr std::size_t kLargestProfile = 1 << 20;
-
 ProfileValues readProfileFile(const std::string &path)
 {
     FileProblem problem;

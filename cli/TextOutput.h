@@ -40,15 +40,3 @@ void printJoystickSettings(std::ostream &out, const HidDeviceInfo &joystick, boo
 
 // One line per change: "x.dz-low  2.3 -> 2.5".
 void printChanges(std::ostream &out, const std::vector<ValueChange> &changes);
-
-// "1.2 (byte 12)": a value as shown, with the byte it comes from, for where
-// two bytes may show alike (outside the editors' range).
-std::string formatValueWithByte(int row, std::uint8_t byte);
-
-// The two sides of a change as the editors show them: "2.3" and "2.5", with
-// their bytes where the two show alike.
-struct ShownChange {
-    std::string before;
-    std::string after;
-};
-ShownChange shownChange(const ValueChange &change);

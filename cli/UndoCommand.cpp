@@ -7,6 +7,7 @@
 #include "JoystickSession.h"
 #include "TextOutput.h"
 #include "Translation.h"
+#include "Undo.h"
 #include "WriteAndReadBack.h"
 
 #include <ostream>
@@ -44,33 +45,12 @@ int runUndo(CommandContext &context, JoystickSession &joystick)
                                    {joystickText}));
     }
     const BlockReadResult current = joystick.readBlock();
-    const std::vector<StoredEntry> entries = context.history.readableEntries(joystick.info(), context.err);
-    if (entries.empty()) {
-        // TRANSLATORS: %1 names the joystick, its IDs and its device node. Its settings were read, but nothing
-        // was written to it.
-        throw failed(withArguments(translated("the history of %1 has no entry to put back; nothing was written to "
-                                              "the joystick"),
-                                   {joystickText}));
-    }
-    const HistoryEntry &newest = *entries.front().entry;
-    if (newest.before == StickBlock{current.table}) {
-        // Putting it back would change nothing, and leave the change the
-        // user meant to take back on the joystick.
-        // TRANSLATORS: %1 is the command line of a write kept in the history, %2 when it was made.
-        throw failed(withArguments(translated("the joystick already holds what it held before \"%1\" at %2, so that "
-                                              "entry has nothing to put back; nothing was written to the joystick"),
-                                   {newest.command, newest.time}));
-    }
-    if (newest.before.isDefaults()) {
-        // TRANSLATORS: %1 is the command line of a write kept in the history, %2 when it was made.
-        context.err << withArguments(translated("putting back the joystick's own defaults, which it held before "
-                                                "\"%1\" at %2"),
-                                     {newest.command, newest.time});
-    } else {
-        // TRANSLATORS: %1 is the command line of a write kept in the history, %2 when it was made.
-        context.err << withArguments(translated("putting back what the joystick held before \"%1\" at %2"),
-                                     {newest.command, newest.time});
-    }
+    const UndoChoice choice =
+        chooseUndo(context.history.readableEntries(joystick.info(), context.err), current.table, joystickText);
+    if (!choice.entry)
+        throw failed(choice.refusal);
+    const HistoryEntry &newest = *choice.entry;
+    context.err << undoAnnouncement(newest);
     context.err << '\n';
     if (newest.before.isDefaults())
         return restoreDefaults(context, joystick, current);

@@ -143,3 +143,20 @@ std::vector<ValueChange> changesBetween(const ParamTable &before, const ParamTab
     }
     return changes;
 }
+
+ShownChange shownChange(const ValueChange &change)
+{
+    ShownChange shown{formatValue(change.row, shownValue(change.row, change.before)),
+                      formatValue(change.row, shownValue(change.row, change.after))};
+    // A byte outside the editors' range shows as the range's end; the
+    // bytes themselves then tell the two apart.
+    if (shown.before == shown.after)
+        shown = {formatValueWithByte(change.row, change.before), formatValueWithByte(change.row, change.after)};
+    return shown;
+}
+
+std::string formatValueWithByte(int row, std::uint8_t byte)
+{
+    // TRANSLATORS: %1 is a value as the window shows it, %2 the byte of the parameter block it comes from.
+    return withArguments(translated("%1 (byte %2)"), {formatValue(row, shownValue(row, byte)), std::to_string(byte)});
+}

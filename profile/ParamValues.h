@@ -87,3 +87,15 @@ struct ValueChange {
     std::uint8_t after = 0;
 };
 std::vector<ValueChange> changesBetween(const ParamTable &before, const ParamTable &after);
+
+// "1.2 (byte 12)": a value as shown, with the byte it comes from, for where
+// two bytes may show alike (outside the editors' range).
+std::string formatValueWithByte(int row, std::uint8_t byte);
+
+// The two sides of a change as the editors show them: "2.3" and "2.5", with
+// their bytes where the two show alike.
+struct ShownChange {
+    std::string before;
+    std::string after;
+};
+ShownChange shownChange(const ValueChange &change);

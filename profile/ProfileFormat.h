@@ -13,12 +13,17 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct HidDeviceInfo;
+
+// A profile is about a kilobyte; a file far larger is the wrong file, and
+// is not read.
+inline constexpr std::size_t kLargestProfile = 1 << 20;
 
 struct ValueReading {
     std::optional<ProfileValues> values; // set only when nothing is wrong

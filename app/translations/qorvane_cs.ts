@@ -2,6 +2,62 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs">
 <context>
+    <name>HistoryModel</name>
+    <message>
+        <source>Unreadable: %1</source>
+        <extracomment>What the History page says of an entry whose file cannot be read; %1 says why. The file stays where it is.</extracomment>
+        <translation>Nečitelné: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>How a screen reader reads a cell of the History page: its column&apos;s heading (%1) and its text (%2).</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <extracomment>The heading of the History page&apos;s column of when each write was made.</extracomment>
+        <translation>Kdy</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <extracomment>The heading of the History page&apos;s column of the program and command that made each write.</extracomment>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <extracomment>The heading of the History page&apos;s column of what each write changed.</extracomment>
+        <translation>Změny</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPage</name>
+    <message>
+        <source>History of the joystick</source>
+        <extracomment>What a screen reader calls the list of the joystick&apos;s history.</extracomment>
+        <translation>Historie joysticku</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <extracomment>The History page&apos;s button that takes back the joystick&apos;s last change (Ctrl+Z).</extracomment>
+        <translation>Zpět</translation>
+    </message>
+    <message>
+        <source>Put these values in the grid</source>
+        <extracomment>The History page&apos;s button that fills the grid with what the joystick held before the chosen write; nothing is sent until Write.</extracomment>
+        <translation>Vložit tyto hodnoty do tabulky</translation>
+    </message>
+    <message>
+        <source>Load profile…</source>
+        <extracomment>The History page&apos;s button that reads a profile file into the grid (Ctrl+O).</extracomment>
+        <translation>Načíst profil…</translation>
+    </message>
+    <message>
+        <source>Save profile…</source>
+        <extracomment>The History page&apos;s button that writes the grid&apos;s values to a profile file (Ctrl+S).</extracomment>
+        <translation>Uložit profil…</translation>
+    </message>
+</context>
+<context>
     <name>LiveAxesPage</name>
     <message>
         <source>Slider</source>
@@ -403,6 +459,71 @@
         <source>Live</source>
         <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
         <translation>Živě</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <extracomment>The title of the drawer&apos;s page of the joystick&apos;s history.</extracomment>
+        <translation>Historie</translation>
+    </message>
+    <message>
+        <source>No joystick is connected.</source>
+        <extracomment>The History page when no joystick is connected.</extracomment>
+        <translation>Není připojen žádný joystick.</translation>
+    </message>
+    <message>
+        <source>The joystick could not be read; nothing was undone.</source>
+        <extracomment>The History page, when undo could not read the joystick first.</extracomment>
+        <translation>Joystick nelze přečíst; nic nebylo vráceno.</translation>
+    </message>
+    <message>
+        <source>Nothing was undone</source>
+        <extracomment>The status line when undo sent nothing; the History page says why.</extracomment>
+        <translation>Nic nebylo vráceno</translation>
+    </message>
+    <message>
+        <source>differs from the joystick</source>
+        <extracomment>What a screen reader adds to an editor whose value is not yet on the joystick.</extracomment>
+        <translation>liší se od joysticku</translation>
+    </message>
+    <message>
+        <source>The grid shows what the joystick held before that write. Write sends it.</source>
+        <extracomment>The History page, once an entry&apos;s values are in the grid.</extracomment>
+        <translation>Tabulka ukazuje, co joystick obsahoval před tímto zápisem. „Zapsat“ hodnoty odešle.</translation>
+    </message>
+    <message>
+        <source>Load profile</source>
+        <extracomment>The title of the file dialog that opens a profile.</extracomment>
+        <translation>Načíst profil</translation>
+    </message>
+    <message>
+        <source>Profiles (*.json);;All files (*)</source>
+        <extracomment>The file dialog&apos;s filter of profiles.</extracomment>
+        <translation>Profily (*.json);;Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>Save profile</source>
+        <extracomment>The title of the file dialog that saves a profile.</extracomment>
+        <translation>Uložit profil</translation>
+    </message>
+    <message>
+        <source>The profile was not loaded</source>
+        <extracomment>The status line when a profile was not loaded; the History page says why.</extracomment>
+        <translation>Profil nebyl načten</translation>
+    </message>
+    <message>
+        <source>The grid shows the profile %1. Write sends it.</source>
+        <extracomment>The History page once a profile is in the grid.</extracomment>
+        <translation>Tabulka ukazuje profil %1. „Zapsat“ hodnoty odešle.</translation>
+    </message>
+    <message>
+        <source>The profile was not saved</source>
+        <extracomment>The status line when a profile could not be saved; the History page says why.</extracomment>
+        <translation>Profil nebyl uložen</translation>
+    </message>
+    <message>
+        <source>Saved the grid&apos;s values to %1.</source>
+        <extracomment>The History page once the grid&apos;s values are saved; %1 is the file.</extracomment>
+        <translation>Hodnoty tabulky uloženy do %1.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,62 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>HistoryModel</name>
+    <message>
+        <source>Unreadable: %1</source>
+        <extracomment>What the History page says of an entry whose file cannot be read; %1 says why. The file stays where it is.</extracomment>
+        <translation>Nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>How a screen reader reads a cell of the History page: its column&apos;s heading (%1) and its text (%2).</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <extracomment>The heading of the History page&apos;s column of when each write was made.</extracomment>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <extracomment>The heading of the History page&apos;s column of the program and command that made each write.</extracomment>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <extracomment>The heading of the History page&apos;s column of what each write changed.</extracomment>
+        <translation>Geändert</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPage</name>
+    <message>
+        <source>History of the joystick</source>
+        <extracomment>What a screen reader calls the list of the joystick&apos;s history.</extracomment>
+        <translation>Verlauf des Joysticks</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <extracomment>The History page&apos;s button that takes back the joystick&apos;s last change (Ctrl+Z).</extracomment>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Put these values in the grid</source>
+        <extracomment>The History page&apos;s button that fills the grid with what the joystick held before the chosen write; nothing is sent until Write.</extracomment>
+        <translation>Werte in die Tabelle übernehmen</translation>
+    </message>
+    <message>
+        <source>Load profile…</source>
+        <extracomment>The History page&apos;s button that reads a profile file into the grid (Ctrl+O).</extracomment>
+        <translation>Profil laden…</translation>
+    </message>
+    <message>
+        <source>Save profile…</source>
+        <extracomment>The History page&apos;s button that writes the grid&apos;s values to a profile file (Ctrl+S).</extracomment>
+        <translation>Profil speichern…</translation>
+    </message>
+</context>
+<context>
     <name>LiveAxesPage</name>
     <message>
         <source>Slider</source>
@@ -402,6 +458,71 @@
         <source>Live</source>
         <extracomment>The drawer&apos;s page of the stick&apos;s axes, hats and buttons as they move.</extracomment>
         <translation>Live</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <extracomment>The title of the drawer&apos;s page of the joystick&apos;s history.</extracomment>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>No joystick is connected.</source>
+        <extracomment>The History page when no joystick is connected.</extracomment>
+        <translation>Kein Joystick angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The joystick could not be read; nothing was undone.</source>
+        <extracomment>The History page, when undo could not read the joystick first.</extracomment>
+        <translation>Der Joystick konnte nicht gelesen werden; nichts wurde rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>Nothing was undone</source>
+        <extracomment>The status line when undo sent nothing; the History page says why.</extracomment>
+        <translation>Nichts rückgängig gemacht</translation>
+    </message>
+    <message>
+        <source>differs from the joystick</source>
+        <extracomment>What a screen reader adds to an editor whose value is not yet on the joystick.</extracomment>
+        <translation>weicht vom Joystick ab</translation>
+    </message>
+    <message>
+        <source>The grid shows what the joystick held before that write. Write sends it.</source>
+        <extracomment>The History page, once an entry&apos;s values are in the grid.</extracomment>
+        <translation>Die Tabelle zeigt, was der Joystick vor diesem Schreiben enthielt. „Schreiben“ sendet es.</translation>
+    </message>
+    <message>
+        <source>Load profile</source>
+        <extracomment>The title of the file dialog that opens a profile.</extracomment>
+        <translation>Profil laden</translation>
+    </message>
+    <message>
+        <source>Profiles (*.json);;All files (*)</source>
+        <extracomment>The file dialog&apos;s filter of profiles.</extracomment>
+        <translation>Profile (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Save profile</source>
+        <extracomment>The title of the file dialog that saves a profile.</extracomment>
+        <translation>Profil speichern</translation>
+    </message>
+    <message>
+        <source>The profile was not loaded</source>
+        <extracomment>The status line when a profile was not loaded; the History page says why.</extracomment>
+        <translation>Das Profil wurde nicht geladen</translation>
+    </message>
+    <message>
+        <source>The grid shows the profile %1. Write sends it.</source>
+        <extracomment>The History page once a profile is in the grid.</extracomment>
+        <translation>Die Tabelle zeigt das Profil %1. „Schreiben“ sendet es.</translation>
+    </message>
+    <message>
+        <source>The profile was not saved</source>
+        <extracomment>The status line when a profile could not be saved; the History page says why.</extracomment>
+        <translation>Das Profil wurde nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved the grid&apos;s values to %1.</source>
+        <extracomment>The History page once the grid&apos;s values are saved; %1 is the file.</extracomment>
+        <translation>Die Werte der Tabelle wurden in %1 gespeichert.</translation>
     </message>
 </context>
 <context>

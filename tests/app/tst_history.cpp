@@ -1,13 +1,24 @@
 // The history the window keeps of what its Write and Default replaced: in
 // the folders qorvanectl uses, under the same stick name, and without a
 // frame of its own.
+#include "Drawer.h"
 #include "FormFixture.h"
 #include "HistoryKeeper.h"
+#include "HistoryModel.h"
+#include "HistoryPage.h"
+#include "TryMacros.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,6 +125,24 @@ struct HistoryFixture : FormFixture {
         return read;
     }
 
+    // The History page as a user sees it, shown with the window.
+    // The drawer is shown without being opened, which the window would
+    // remember for the tests that run beside.
+    HistoryModel *shownPage()
+    {
+        form.show();
+        form.drawer()->show();
+        form.drawer()->pages()->setCurrentWidget(form.historyPage());
+        return form.historyPage()->model();
+    }
+    QString cell(int row, int column) const
+    {
+        const HistoryModel *model = form.historyPage()->model();
+        return model->data(model->index(row, column)).toString();
+    }
+    QString pageMessage() const { return form.historyPage()->findChild<QLabel *>("historyMessage")->text(); }
+    void undo() { form.historyPage()->findChild<QPushButton *>("historyUndo")->click(); }
+
     ParamTable written(std::size_t transfer = 0) const
     {
         const std::vector<MemoryHidBackend::Transfer> sets = sent();
@@ -124,8 +153,14 @@ struct HistoryFixture : FormFixture {
     }
 };
 
+// Another program's entry reaches the page as soon as the system tells of
+// it, in a few milliseconds; the bound leaves a loaded machine its margin.
+constexpr int kFollowBoundMs = 5000;
+
 const QStringList kWriteFrame{QStringLiteral("set 0011")};
 const QStringList kDefaultFrame{QStringLiteral("set 0013")};
+// The prepare command and the read, as on connection.
+const QStringList kReadFrames{"pause 5", "set 0010", "set 0012", "pause 10", "get"};
 
 } // namespace
 
@@ -401,6 +436,237 @@ private slots:
         QCOMPARE(f.timeline, kWriteFrame + kDefaultFrame);
         QCOMPARE(f.status(), QStringLiteral("Test Joystick"));
         QVERIFY(QDir(f.stateHome.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    // Newest first, with the program and what it changed, as `qorvanectl
+    // history` says it; another program's entry appears as it is written,
+    // an unconfirmed one says so, and a damaged file is listed and kept.
+    void pageListsTheHistoryAsItIsWritten()
+    {
+        HistoryFixture f;
+        f.connectAndRead();
+        HistoryModel *model = f.shownPage();
+        QCOMPARE(model->rowCount(), 0);
+
+        f.editor(0, 0)->setValue(4.2);
+        f.button("sButton1")->click();
+        TRY_COMPARE(model->rowCount(), 1);
+        QCOMPARE(f.cell(0, HistoryModel::ProgramColumn), QStringLiteral("Qorvane window: Write"));
+        QCOMPARE(f.cell(0, HistoryModel::ChangesColumn), QStringLiteral("x.dz-low 1.0 -> 4.2"));
+        QCOMPARE(f.cell(0, HistoryModel::TimeColumn), HistoryModel::localTime("2027-01-15T08:00:00Z"));
+
+        ParamTable bySet = f.written();
+        bySet[0] = 99;
+        f.keepForAnotherProgram(f.written(), bySet);
+        // The folder's watch brings it, with no look from a timer.
+        TRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kFollowBoundMs);
+        QCOMPARE(f.cell(0, HistoryModel::ProgramColumn), QStringLiteral("qorvanectl set x.dz-low=9.9"));
+        QCOMPARE(f.cell(0, HistoryModel::ChangesColumn), QStringLiteral("x.dz-low 4.2 -> 9.9"));
+        QCOMPARE(f.cell(1, HistoryModel::ProgramColumn), QStringLiteral("Qorvane window: Write"));
+
+        HistoryEntry pending;
+        pending.command = "qorvanectl set x.dz-low=1.5";
+        pending.before = StickBlock{bySet};
+        ParamTable setAgain = bySet;
+        setAgain[0] = 15;
+        pending.written = StickBlock{setAgain};
+        FileProblem problem;
+        QVERIFY(HistoryKeeper(f.host(), false).begin(f.joystick(), pending, &problem)); // never ended
+        TRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 3, kFollowBoundMs);
+        QCOMPARE(f.cell(0, HistoryModel::ChangesColumn), QStringLiteral("unconfirmed: x.dz-low 9.9 -> 1.5"));
+
+        const std::optional<HistoryStore> store = HistoryKeeper(f.host(), false).storeOf(f.joystick(), &problem);
+        const std::filesystem::path damaged = store->directory() / "999-damaged.json";
+        {
+            std::ofstream(damaged) << "{ not json";
+        }
+        TRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 4, kFollowBoundMs);
+        QVERIFY(f.cell(0, HistoryModel::ChangesColumn).startsWith(QStringLiteral("Unreadable: ")));
+        QCOMPARE(f.cell(0, HistoryModel::ProgramColumn), QStringLiteral("999-damaged.json"));
+        QCOMPARE(f.cell(1, HistoryModel::ChangesColumn), QStringLiteral("unconfirmed: x.dz-low 9.9 -> 1.5"));
+        QVERIFY(std::filesystem::exists(damaged));
+        // The window's Write, chosen as the newest when it came, stays
+        // chosen as others come; one that does not read has no values to
+        // put in the grid.
+        auto *list = f.form.historyPage()->findChild<QAbstractItemView *>("historyList");
+        QCOMPARE(list->currentIndex().row(), 3);
+        auto *putInGrid = f.form.historyPage()->findChild<QPushButton *>("historyPutInGrid");
+        QVERIFY(putInGrid->isEnabled());
+        list->setCurrentIndex(model->index(0, 0));
+        QVERIFY(!putInGrid->isEnabled());
+    }
+
+    // Undo puts back what the joystick held before its last change, read
+    // and written in one turn, and records it; a second undo takes that
+    // back. The grid then shows what the joystick holds.
+    void undoPutsBackTheLastChange()
+    {
+        HistoryFixture f;
+        f.connectAndRead();
+        const ParamTable read = HistoryFixture::replyTable();
+        f.shownPage();
+        f.editor(0, 0)->setValue(4.2);
+        f.button("sButton1")->click();
+        const ParamTable byWrite = f.written();
+
+        // What the joystick now holds is what it is read to hold.
+        f.replyWith(byWrite);
+        f.timeline.clear();
+        f.undo();
+        QCOMPARE(f.timeline, kReadFrames + kWriteFrame + kReadFrames);
+        // Before the read that follows it, two frames.
+        QCOMPARE(f.written(2), read);
+        std::vector<HistoryEntry> entries = f.entries();
+        QCOMPARE(entries.size(), std::size_t(2));
+        QCOMPARE(entries[0].command, std::string("Qorvane window: Undo"));
+        QCOMPARE(entries[0].before, StickBlock{byWrite});
+        QCOMPARE(entries[0].written, StickBlock{read});
+        QCOMPARE(f.pageMessage(), QStringLiteral("Putting back what the joystick held before \"Qorvane window: "
+                                                 "Write\" at 2027-01-15T08:00:00Z"));
+        // The read after it: the emulated joystick answers with what it was given.
+        QCOMPARE(f.edit(0, 0), 4.2);
+
+        f.replyWith(read);
+        f.timeline.clear();
+        // The desktop's key, wherever the focus is outside an editor.
+        f.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        f.button("sButton1")->setFocus();
+        QTest::keyClick(f.button("sButton1"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.timeline, kReadFrames + kWriteFrame + kReadFrames);
+        QCOMPARE(f.written(2), byWrite);
+        QCOMPARE(f.entries().size(), std::size_t(3));
+    }
+
+    // Refused with qorvanectl's sentence, sending nothing and leaving the
+    // grid as the user left it.
+    void undoRefusesWhatChangesNothing()
+    {
+        HistoryFixture f;
+        f.connectAndRead();
+        f.shownPage();
+        f.undo();
+        QCOMPARE(f.pageMessage(), QStringLiteral("The history of Test Joystick has no entry to put back; nothing "
+                                                 "was written to the joystick"));
+
+        f.editor(0, 0)->setValue(4.2);
+        f.button("sButton1")->click();
+        // The joystick did not keep it, as another program's write would
+        // leave it: it holds what the entry would put back.
+        f.replyWith(HistoryFixture::replyTable());
+        f.editor(1, 0)->setValue(7.7);
+        f.timeline.clear();
+        f.undo();
+        QCOMPARE(f.timeline, kReadFrames);
+        QCOMPARE(f.pageMessage(),
+                 QStringLiteral("The joystick already holds what it held before \"Qorvane window: Write\" at "
+                                "2027-01-15T08:00:00Z, so that entry has nothing to put back; nothing was written "
+                                "to the joystick"));
+        QCOMPARE(f.status(), QStringLiteral("Nothing was undone"));
+        QCOMPARE(f.edit(1, 0), 7.7);
+        QCOMPARE(f.entries().size(), std::size_t(1));
+    }
+
+    // While another program holds the joystick past the bound, undo gives
+    // up, says so, and sends nothing.
+    void undoGivesUpWhileTheJoystickIsHeld()
+    {
+        HistoryFixture f;
+        const int id = f.connectAndRead();
+        f.editor(0, 0)->setValue(4.2);
+        f.button("sButton1")->click();
+        f.backend->clearTransfers();
+        f.backend->setLockedElsewhere(id, true);
+        f.undo();
+        QVERIFY(f.form.isWaitingForJoystick());
+        f.nowMs += kStickTurnWaitMs;
+        TRY_VERIFY(!f.form.isWaitingForJoystick());
+        QCOMPARE(f.status(), QStringLiteral("The joystick is busy with another program"));
+        f.backend->setLockedElsewhere(id, false);
+        QTest::qWait(3 * TMainForm::kDeadlineCheckMs);
+        QVERIFY(f.backend->transfers().empty());
+        QCOMPARE(f.entries().size(), std::size_t(1));
+    }
+
+    // An entry's values go into the grid, marked where they differ from
+    // the joystick, and nothing is sent until Write, which records it.
+    void entryValuesGoIntoTheGrid()
+    {
+        HistoryFixture f;
+        f.connectAndRead();
+        HistoryModel *model = f.shownPage();
+        f.editor(0, 0)->setValue(4.2);
+        f.button("sButton1")->click();
+        f.editor(0, 0)->setValue(5.5);
+        f.button("sButton1")->click();
+        TRY_COMPARE(model->rowCount(), 2);
+        auto *list = f.form.historyPage()->findChild<QAbstractItemView *>("historyList");
+        list->setCurrentIndex(model->index(1, 0));
+        f.timeline.clear();
+        f.form.historyPage()->findChild<QPushButton *>("historyPutInGrid")->click();
+        QVERIFY(f.timeline.isEmpty());
+        QCOMPARE(f.edit(0, 0), 1.0);
+        QVERIFY(TMainForm::isMarkedAsChanged(f.editor(0, 0)));
+        QVERIFY(!TMainForm::isMarkedAsChanged(f.editor(1, 0)));
+        QCOMPARE(f.editor(0, 0)->accessibleDescription(), QStringLiteral("differs from the joystick"));
+
+        f.button("sButton1")->click();
+        QCOMPARE(f.written(), HistoryFixture::replyTable());
+        QVERIFY(!TMainForm::isMarkedAsChanged(f.editor(0, 0)));
+        QCOMPARE(f.entries().size(), std::size_t(3));
+    }
+
+    // The page shows the history of the joystick the window shows.
+    void pageFollowsTheJoystick()
+    {
+        HistoryFixture f;
+        MemoryHidBackend::DeviceTraits first;
+        first.serialNumber = "A1";
+        MemoryHidBackend::DeviceTraits second;
+        second.serialNumber = "B2";
+        f.reply = HistoryFixture::sampleReply(0x01);
+        const int a = f.connectJoystick(first);
+        f.form.Timer3Timer();
+        HistoryModel *model = f.shownPage();
+        f.button("sButton1")->click();
+        TRY_COMPARE(model->rowCount(), 1);
+
+        f.backend->unplug(a);
+        FormFixture::settle();
+        QCOMPARE(model->rowCount(), 0);
+        f.connectJoystick(second);
+        f.form.Timer3Timer();
+        QCOMPARE(model->rowCount(), 0);
+        f.button("sButton2")->click();
+        TRY_COMPARE(model->rowCount(), 1);
+        QCOMPARE(f.cell(0, HistoryModel::ProgramColumn), QStringLiteral("Qorvane window: Default"));
+    }
+
+    // What a screen reader hears of the page: the list by its name, each
+    // cell with its column's heading, and every button by its text; all
+    // of it reached with Tab.
+    void pageReadsToAScreenReader()
+    {
+        HistoryFixture f;
+        f.connectAndRead();
+        HistoryModel *model = f.shownPage();
+        f.editor(0, 0)->setValue(4.2);
+        f.button("sButton1")->click();
+        TRY_COMPARE(model->rowCount(), 1);
+
+        auto *list = f.form.historyPage()->findChild<QAbstractItemView *>("historyList");
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(table && table->tableInterface());
+        QCOMPARE(table->text(QAccessible::Name), QStringLiteral("History of the joystick"));
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(0, HistoryModel::ChangesColumn);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Changed: x.dz-low 1.0 -> 4.2"));
+        for (const char *name : {"historyUndo", "historyPutInGrid", "profileLoad", "profileSave"}) {
+            auto *button = f.form.historyPage()->findChild<QPushButton *>(name);
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+            QVERIFY(!QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty());
+        }
+        QVERIFY(list->focusPolicy() & Qt::TabFocus);
     }
 };
 

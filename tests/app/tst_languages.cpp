@@ -2,8 +2,11 @@
 // so each language's texts must fit the places the English ones have; and
 // every text a user sees or hears must come from the catalogue, or a
 // translation could not reach it.
+#include "Drawer.h"
 #include "FormFixture.h"
 #include "HidDevice.h"
+#include "HistoryModel.h"
+#include "HistoryPage.h"
 #include "InputLayoutText.h"
 #include "LiveAxesPage.h"
 #include "QorvaneApplication.h"
@@ -20,6 +23,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -239,6 +243,28 @@ const std::vector<Scene> &scenes()
              openDrawer(f);
              TRY_VERIFY(!f.form.liveAxesPage()->isReading());
              QVERIFY(!f.form.liveAxesPage()->statusText().isEmpty());
+         }},
+        {"nothing to undo",
+         [](LanguageFixture &f) {
+             f.keepHistoryIn(f.stateHome.path().toStdString());
+             f.readJoystick();
+             f.form.undoClick();
+             QCOMPARE(f.status(), QCoreApplication::translate("TMainForm", "Nothing was undone"));
+         }},
+        {"profile not loaded",
+         [](LanguageFixture &f) {
+             f.readJoystick();
+             QVERIFY(!f.form.loadProfile(f.stateHome.filePath(QStringLiteral("missing.json"))));
+             QCOMPARE(f.status(), QCoreApplication::translate("TMainForm", "The profile was not loaded"));
+         }},
+        {"History page with an entry",
+         [](LanguageFixture &f) {
+             f.keepHistoryIn(f.stateHome.path().toStdString());
+             f.readJoystick();
+             f.click("sButton1");
+             openDrawer(f);
+             f.form.drawer()->pages()->setCurrentWidget(f.form.historyPage());
+             TRY_COMPARE(f.form.historyPage()->model()->rowCount(), 1);
          }},
     };
     return all;

@@ -7,13 +7,17 @@
 
 #include "DecimalSpinEdit.h"
 #include "DeviceFilter.h"
+#include "Drawer.h"
 #include "FairLockQueue.h"
 #include "HidDeviceController.h"
+#include "HistoryModel.h"
+#include "HistoryPage.h"
 #include "JoystickEmulator.h"
 #include "LinuxHidBackend.h"
 #include "LiveAxesPage.h"
 #include "LiveAxisBar.h"
 #include "MainForm.h"
+#include "ParamBlock.h"
 #include "StatusImage.h"
 #include "StatusMessages.h"
 #include "Translation.h"
@@ -21,6 +25,7 @@
 #include "WindowLanguage.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +39,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -304,6 +310,9 @@ private slots:
     void servesWaitingProgramsInTheOrderTheyCame();
     void keepsOneHistoryWithQorvanectl();
     void keepsNoEntryForAWriteLostAsTheStickLeft();
+    void undoesFromTheWindowWhatQorvanectlWrote();
+    void movesProfilesBetweenTheWindowAndQorvanectl();
+    void refusesUndoWhileAnotherProgramHoldsTheStick();
     void readsOnceAnotherProgramLetsGoAtConnection();
     void writesOnceAnotherProgramLetsGo_data();
     void writesOnceAnotherProgramLetsGo();
@@ -346,6 +355,13 @@ private:
     }
     void click(const char *button) { QTest::mouseClick(widget<QAbstractButton>(button), Qt::LeftButton); }
     bool gridShows(const JoystickEmulator::ParamTable &table) const;
+    // A stick of its own serial number, and so a history of its own, read
+    // by the window.
+    void plugStickOfItsOwn(const QString &serial);
+    // The drawer's History page, shown without opening the drawer, which
+    // the window would remember.
+    HistoryModel *shownHistoryPage();
+    QString historyCell(int row, int column) const;
     // qorvanectl's exit code (-1 when it did not end by itself), with what
     // it printed on standard output in *out.
     int runQorvanectl(const QStringList &arguments, QByteArray *out = nullptr) const;
@@ -965,6 +981,175 @@ void TestKernelGuest::keepsNoEntryForAWriteLostAsTheStickLeft()
     QVERIFY2(!list[0].toObject().contains(QStringLiteral("unconfirmed")), out.constData());
     QCOMPARE(runQorvanectl({QStringLiteral("undo")}), 0);
     QCOMPARE(frontendState().table, m_defaults.table);
+}
+
+void TestKernelGuest::plugStickOfItsOwn(const QString &serial)
+{
+    if (m_frontend.state() != QProcess::NotRunning)
+        QVERIFY(stopFrontend());
+    TRY_VERIFY_WITH_TIMEOUT(!m_form->Joystick.Device, kPlugTimeoutMs);
+    QVERIFY(startFrontend({QStringLiteral("--serial"), serial}));
+    // The grid may show the defaults already, from the stick before.
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 2, kPlugTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_form->Joystick.Device && !m_form->Timer3->isActive() && m_form->gridHoldsJoystickValues()
+                                && gridShows(m_defaults.table),
+                            kPlugTimeoutMs);
+}
+
+HistoryModel *TestKernelGuest::shownHistoryPage()
+{
+    m_form->drawer()->show();
+    m_form->drawer()->pages()->setCurrentWidget(m_form->historyPage());
+    return m_form->historyPage()->model();
+}
+
+QString TestKernelGuest::historyCell(int row, int column) const
+{
+    const HistoryModel *model = m_form->historyPage()->model();
+    return model->data(model->index(row, column)).toString();
+}
+
+// The window's Write, then qorvanectl's set: the History page lists both,
+// newest first, as qorvanectl writes them. Undo from the window takes back
+// the set in one turn of read, write and read, with the grid showing what
+// the stick then holds; a second undo takes back the first, as qorvanectl's
+// does, and an entry's values put in the grid step back further.
+void TestKernelGuest::undoesFromTheWindowWhatQorvanectlWrote()
+{
+    if (!QFileInfo(qEnvironmentVariable("QORVANE_CTL")).isExecutable())
+        QSKIP("QORVANE_CTL names no qorvanectl");
+    plugStickOfItsOwn(QStringLiteral("QS-UNDO"));
+    HistoryModel *model = shownHistoryPage();
+    QCOMPARE(model->rowCount(), 0);
+
+    m_form->ParamEdits.at(0)->setValue(1.5); // X, low dead zone
+    click("sButton1");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), 3, kPlugTimeoutMs);
+    const JoystickEmulator::ParamTable windowWrite = frontendState().table;
+    QCOMPARE(runQorvanectl({QStringLiteral("set"), QStringLiteral("y.dz-high=4.4")}), 0);
+    const JoystickEmulator::ParamTable bySet = frontendState().table;
+    QCOMPARE(bySet[8 + 1], 44);
+
+    // Told by the system as qorvanectl writes; a second is the promise, the
+    // rest the margin of a loaded guest.
+    TRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kPlugTimeoutMs);
+    QCOMPARE(historyCell(0, HistoryModel::ProgramColumn), QStringLiteral("qorvanectl set y.dz-high=4.4"));
+    QVERIFY(historyCell(0, HistoryModel::ChangesColumn).startsWith(QStringLiteral("y.dz-high ")));
+    QVERIFY(historyCell(0, HistoryModel::ChangesColumn).endsWith(QStringLiteral(" -> 4.4")));
+    QCOMPARE(historyCell(1, HistoryModel::ProgramColumn), QStringLiteral("Qorvane window: Write"));
+    QVERIFY(historyCell(1, HistoryModel::ChangesColumn).startsWith(QStringLiteral("x.dz-low ")));
+    QVERIFY(historyCell(1, HistoryModel::ChangesColumn).endsWith(QStringLiteral(" -> 1.5")));
+
+    const QStringList turn{QStringLiteral("0010"), QStringLiteral("0012"), QStringLiteral("0011"),
+                           QStringLiteral("0010"), QStringLiteral("0012")};
+    qsizetype sent = frontendState().codes.size();
+    click("historyUndo");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), sent + turn.size(), kPlugTimeoutMs);
+    QCOMPARE(frontendState().codes.mid(sent), turn);
+    QCOMPARE(frontendState().table, windowWrite);
+    TRY_VERIFY_WITH_TIMEOUT(gridShows(windowWrite), kPlugTimeoutMs);
+
+    // A second undo returns to where the first began, as qorvanectl's does.
+    sent = frontendState().codes.size();
+    click("historyUndo");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), sent + turn.size(), kPlugTimeoutMs);
+    QCOMPARE(frontendState().table, bySet);
+    TRY_VERIFY_WITH_TIMEOUT(gridShows(bySet), kPlugTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 4, kPlugTimeoutMs);
+    QCOMPARE(historyCell(0, HistoryModel::ProgramColumn), QStringLiteral("Qorvane window: Undo"));
+    QCOMPARE(historyCell(1, HistoryModel::ProgramColumn), QStringLiteral("Qorvane window: Undo"));
+
+    // Further back on purpose: what the stick held before the window's
+    // Write, put in the grid, goes out with Write alone.
+    QCOMPARE(historyCell(3, HistoryModel::ProgramColumn), QStringLiteral("Qorvane window: Write"));
+    m_form->historyPage()
+        ->findChild<QAbstractItemView *>(QStringLiteral("historyList"))
+        ->setCurrentIndex(model->index(3, 0));
+    sent = frontendState().codes.size();
+    click("historyPutInGrid");
+    QVERIFY(gridShows(m_defaults.table));
+    QTest::qWait(200);
+    QCOMPARE(frontendState().codes.size(), sent);
+    click("sButton1");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), sent + 1, kPlugTimeoutMs);
+    QCOMPARE(frontendState().table, m_defaults.table);
+    TRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 5, kPlugTimeoutMs);
+
+    QByteArray out;
+    QCOMPARE(runQorvanectl({QStringLiteral("history"), QStringLiteral("--json")}, &out), 0);
+    QCOMPARE(QJsonDocument::fromJson(out).array().size(), 5);
+    const FrontendState joystick = frontendState();
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+// A profile the window saves, qorvanectl loads, and one qorvanectl saves,
+// the window loads and writes: the stick is sent the same bytes either way.
+void TestKernelGuest::movesProfilesBetweenTheWindowAndQorvanectl()
+{
+    if (!QFileInfo(qEnvironmentVariable("QORVANE_CTL")).isExecutable())
+        QSKIP("QORVANE_CTL names no qorvanectl");
+    plugStickOfItsOwn(QStringLiteral("QS-PROFILE"));
+    m_form->ParamEdits.at(0)->setValue(2.3);        // X, low dead zone
+    m_form->ParamEdits.at(5 * 3 + 1)->setValue(25); // Rudder, high dead zone
+    m_form->ParamEdits.at(7 * 3 + 2)->setValue(11); // Right Brake, resolution
+    JoystickEmulator::ParamTable grid{};
+    for (int slot = 0; slot < 8; ++slot) {
+        for (int row = 0; row < 3; ++row)
+            grid[static_cast<std::size_t>(row * 8 + slot)] = valueToByte(row, editor(slot, row));
+    }
+    const QString byWindow = m_dir.filePath(QStringLiteral("by-window.json"));
+    QVERIFY(m_form->saveProfile(byWindow));
+    QCOMPARE(frontendState().codes.size(), 2); // saving sends nothing
+    QCOMPARE(runQorvanectl({QStringLiteral("load"), byWindow}), 0);
+    QCOMPARE(frontendState().table, grid);
+
+    QCOMPARE(
+        runQorvanectl({QStringLiteral("set"), QStringLiteral("twist.dz-low=7.1"), QStringLiteral("x.resolution=12")}),
+        0);
+    const JoystickEmulator::ParamTable bySet = frontendState().table;
+    const QString byQorvanectl = m_dir.filePath(QStringLiteral("by-qorvanectl.json"));
+    QCOMPARE(runQorvanectl({QStringLiteral("save"), byQorvanectl}), 0);
+    QCOMPARE(runQorvanectl({QStringLiteral("defaults")}), 0);
+    QCOMPARE(frontendState().table, m_defaults.table);
+
+    const qsizetype sent = frontendState().codes.size();
+    QVERIFY(m_form->loadProfile(byQorvanectl));
+    QVERIFY(gridShows(bySet));
+    QCOMPARE(frontendState().codes.size(), sent); // loading sends nothing
+    click("sButton1");
+    TRY_COMPARE_WITH_TIMEOUT(frontendState().codes.size(), sent + 1, kPlugTimeoutMs);
+    QCOMPARE(frontendState().codes.last(), QStringLiteral("0011"));
+    QCOMPARE(frontendState().table, bySet);
+    const FrontendState joystick = frontendState();
+    QVERIFY2(joystick.violations == 0, qPrintable(joystick.violationTexts.join(u'\n')));
+}
+
+// Undo while another program holds the stick past the bound: it gives up,
+// says so, and nothing reaches the stick or its history.
+void TestKernelGuest::refusesUndoWhileAnotherProgramHoldsTheStick()
+{
+    QVERIFY(m_form->Joystick.Device);
+    HistoryModel *model = shownHistoryPage();
+    TRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0, kPlugTimeoutMs);
+    const int entries = model->rowCount();
+    const FrontendState before = frontendState();
+    NodeHolder holder(QString::fromStdString(m_form->Joystick.Device->info().path), 8);
+    QVERIFY(holder.waitUntilLocked(kPlugTimeoutMs));
+
+    click("historyUndo");
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(), waitingForJoystickText());
+    QVERIFY(holder.waitUntilReleased(kPlugTimeoutMs));
+    QCOMPARE(widget<QLabel>("sLabelFX3")->text(),
+             failureText(TransferKind::Write, HidResult::failure(HidStatus::Busy, {})));
+    QTest::qWait(500);
+    QCOMPARE(frontendState().codes, before.codes);
+    QCOMPARE(frontendState().table, before.table);
+    QCOMPARE(model->rowCount(), entries);
+    QVERIFY(!m_form->isWaitingForJoystick());
+    // The drawer as the steps after this one expect it: closed, on its
+    // first page.
+    m_form->drawer()->pages()->setCurrentIndex(0);
+    m_form->drawer()->hide();
 }
 
 // Another program holds the stick's node (by flock, as Qorvane's programs

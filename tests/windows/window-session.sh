@@ -247,6 +247,7 @@ scenario() {
         *) check_failed "$name: after Write the joystick holds $(state_value table)" ;;
     esac
     screenshot "$name-written"
+    written=$(state_value table)
 
     click_default
     expect_codes "0010 0012 0011 0013" 60 "$name, Default"
@@ -254,6 +255,16 @@ scenario() {
         pass "$name: Default restored the joystick's own values"
     else
         check_failed "$name: after Default the joystick holds $(state_value table)"
+    fi
+
+    # Ctrl+Z takes the Default back in one turn: the read that tells what
+    # the joystick holds, the block Write had left, and the read that shows it.
+    xdotool key ctrl+z
+    expect_codes "0010 0012 0011 0013 0010 0012 0011 0010 0012" 60 "$name, Undo"
+    if [ "$(state_value table)" = "$written" ]; then
+        pass "$name: Undo put back what Write had left"
+    else
+        check_failed "$name: after Undo the joystick holds $(state_value table)"
     fi
 
     # Unplugged and plugged back in while the window is open, now as a
@@ -455,8 +466,8 @@ fi
 scenario windows 600 env WINEDEBUG=-all,err+all wine "$program_files/qorvane.exe"
 
 # The window kept its history where Windows programs keep their data: an
-# entry for Write and one for Default.
-for button in Write Default; do
+# entry for Write, one for Default and one for Undo.
+for button in Write Default Undo; do
     entries=$(cd "$WINEPREFIX" && find . -path "$user_history/history/*/*.json" -print0 \
                   | xargs -0 -r grep -l "\"Qorvane window: $button\"" | wc -l)
     if [ "$entries" -eq 1 ]; then
