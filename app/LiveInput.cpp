@@ -94,8 +94,8 @@ void LiveInput::waitForReports(std::size_t node)
     while (!m_stopping) {
         const HidResult read = reader.read(&reading, kStopCheck);
         if (!read) {
-            QMetaObject::invokeMethod(
-                this, [this, node, read] { emit readFailed(node, read); }, Qt::QueuedConnection);
+            const auto failed = [this, node, read] { emit readFailed(node, read); };
+            QMetaObject::invokeMethod(this, failed, Qt::QueuedConnection);
             return;
         }
         if (read.transferred != 0) {

@@ -99,8 +99,8 @@ void TMainForm::waitForTurn(const HidResult &busy)
         // The system calls back on a thread of its own: the turn is taken
         // in the event loop. A wait dropped before then calls no more.
         m_turnRequest = StickTurn::callWhenFree(*Joystick.Device, [this](const HidResult &result) {
-            QMetaObject::invokeMethod(
-                this, [this, result] { turnWaitEnded(result); }, Qt::QueuedConnection);
+            const auto waitEnded = [this, result] { turnWaitEnded(result); };
+            QMetaObject::invokeMethod(this, waitEnded, Qt::QueuedConnection);
         });
     }
     const bool clickWaits =

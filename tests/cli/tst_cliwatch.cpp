@@ -96,8 +96,8 @@ public:
         const HostEnvironment host{[](const char *) -> std::optional<std::string> { return std::nullopt; },
                                    [] { return std::chrono::system_clock::time_point{}; }};
         // watch takes no lock, so it never waits for one.
-        return runQorvanectl(
-            arguments, backend, [](int) {}, StickTurn::Wait{}, host, out, err);
+        const PauseFunction noPause = [](int) {};
+        return runQorvanectl(arguments, backend, noPause, StickTurn::Wait{}, host, out, err);
     }
 };
 

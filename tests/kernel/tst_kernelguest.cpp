@@ -236,14 +236,19 @@ private:
     int m_ticksWhileWaiting = 0;
 };
 
+// Where the build put the window's catalogues.
+QString builtCatalogues()
+{
+    return QStringLiteral(QORVANE_BUILT_CATALOGUES);
+}
+
 // The window's catalogue of a language, and the core's sentences looked up
 // in it, while this lives; English again after, whatever became of the
 // test that installed it.
 class InstalledLanguage {
 public:
     explicit InstalledLanguage(const QString &language)
-        : m_catalogue(
-            installWindowLanguage(*QCoreApplication::instance(), language, QStringLiteral(QORVANE_BUILT_CATALOGUES)))
+        : m_catalogue(installWindowLanguage(*QCoreApplication::instance(), language, builtCatalogues()))
     {
     }
     ~InstalledLanguage()
@@ -1392,10 +1397,8 @@ void TestKernelGuest::worksTheSameInAnotherLanguage()
     Session translated;
     {
         const InstalledLanguage installed(language);
-        QVERIFY2(
-            installed.installed(),
-            qPrintable(
-                QStringLiteral("no catalogue for %1 in %2").arg(language, QStringLiteral(QORVANE_BUILT_CATALOGUES))));
+        QVERIFY2(installed.installed(),
+                 qPrintable(QStringLiteral("no catalogue for %1 in %2").arg(language, builtCatalogues())));
         runSession(translated);
         if (QTest::currentTestFailed())
             return;

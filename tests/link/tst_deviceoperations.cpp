@@ -207,8 +207,8 @@ private slots:
         backend.setLockedElsewhere(id, joystick == QLatin1String("busy"));
         OpenJoystick opened(backend);
         FrameBuffer frame{};
-        DeviceOperations operations(
-            frame, opened.joystick, [](int) {}, std::nullopt);
+        const PauseFunction noPause = [](int) {};
+        DeviceOperations operations(frame, opened.joystick, noPause, std::nullopt);
         Record record;
         record.begins = begins;
         record.isHeld = [&] { return backend.isLocked(id); };
