@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace {
@@ -93,14 +94,28 @@ public:
         : m_layout(parseInputLayout(traits.inputDescriptor.data(), traits.inputDescriptor.size()))
         , m_reports(traits.inputReports.begin(), traits.inputReports.end())
         , m_vanish(traits.vanishAfterInput)
+        , m_feed(traits.inputFeed)
         , m_path(std::move(path))
     {
+        if (m_feed && m_feed->watchable)
+            armTicks();
     }
+
+    ~InputReader() override
+    {
+        if (m_ticks >= 0)
+            ::close(m_ticks);
+    }
+
+    InputReader(const InputReader &) = delete;
+    InputReader &operator=(const InputReader &) = delete;
 
     const InputLayout &layout() const override { return m_layout; }
 
     HidResult read(InputReading *reading, std::chrono::milliseconds timeout) override
     {
+        if (m_reports.empty() && m_feed)
+            return readFeed(reading, timeout);
         if (m_reports.empty()) {
             if (m_vanish)
                 return statusResult(HidStatus::DeviceGone, "read " + m_path);
@@ -113,11 +128,61 @@ public:
         return HidResult::ok(report.size());
     }
 
+    int readyDescriptor() const override { return m_ticks; }
+
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // A timer that fires once a period, from the reader's opening: readable
+    // whenever a report has come due since it was last drained.
+    void armTicks()
+    {
+        m_ticks = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (m_ticks < 0)
+            throw std::runtime_error("MemoryHidBackend: cannot create an input feed's timer");
+        const auto period = std::chrono::duration_cast<std::chrono::nanoseconds>(m_feed->period).count();
+        itimerspec every{};
+        every.it_interval.tv_sec = static_cast<time_t>(period / 1000000000);
+        every.it_interval.tv_nsec = static_cast<long>(period % 1000000000);
+        every.it_value = every.it_interval;
+        m_opened = Clock::now();
+        ::timerfd_settime(m_ticks, 0, &every, nullptr);
+    }
+
+    Clock::time_point due(std::uint64_t n) const
+    {
+        return m_opened + n * std::chrono::duration_cast<Clock::duration>(m_feed->period);
+    }
+
+    HidResult readFeed(InputReading *reading, std::chrono::milliseconds timeout)
+    {
+        const Clock::time_point giveUp = Clock::now() + timeout;
+        while (Clock::now() < due(m_next)) {
+            if (m_ticks >= 0) {
+                // Caught up: the descriptor stays quiet until the next tick.
+                std::uint64_t expirations = 0;
+                [[maybe_unused]] const ssize_t drained = ::read(m_ticks, &expirations, sizeof expirations);
+                if (Clock::now() >= due(m_next))
+                    break;
+            }
+            if (Clock::now() >= giveUp)
+                return HidResult::ok(0);
+            std::this_thread::sleep_until(std::min(due(m_next), giveUp));
+        }
+        const std::vector<std::uint8_t> report = m_feed->report(m_next, due(m_next));
+        ++m_next;
+        *reading = decodeInputReport(m_layout, report.data(), report.size());
+        return HidResult::ok(report.size());
+    }
+
     InputLayout m_layout;
     std::deque<std::vector<std::uint8_t>> m_reports;
     bool m_vanish;
+    std::optional<DeviceTraits::InputFeed> m_feed;
     std::string m_path;
+    int m_ticks = -1;
+    Clock::time_point m_opened = Clock::now();
+    std::uint64_t m_next = 0;
 };
 
 MemoryHidBackend::MemoryHidBackend()

@@ -2,6 +2,7 @@
 
 #include "HidBackend.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -40,6 +41,20 @@ public:
         // going away.
         std::vector<std::vector<std::uint8_t>> inputReports;
         bool vanishAfterInput = false;
+        // A stick that reports on its own, for benchmarks: after
+        // inputReports, each reader receives report(n), report n being due
+        // n periods after the reader was opened (by the steady clock). A
+        // reader that falls behind takes them in order, none dropped.
+        struct InputFeed {
+            std::chrono::microseconds period{1000};
+            // Report n, told when it was due.
+            std::function<std::vector<std::uint8_t>(std::uint64_t n, std::chrono::steady_clock::time_point due)> report;
+            // The reader hands out a descriptor that becomes readable when
+            // a report is due, as hidraw's does; else read() is the only
+            // way to wait, as with hid.dll.
+            bool watchable = false;
+        };
+        std::optional<InputFeed> inputFeed;
     };
 
     enum class Direction { Set, Get };
